@@ -1,0 +1,105 @@
+#include "crash/debris.h"
+
+#include "game/state.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/program.h"
+#include "platform/random.h"
+#include "platform/timing.h"
+
+const PieceOffset DebrisOffsets[PieceCount + 1] = {
+    {0, 0}, // pieces are numbered from 1
+    {6, 0}, {17, 0}, {0, 9},   {32, 9}, {0, 22}, {32, 22}, {6, 43},
+    {7, 8}, {4, 5},  {15, 5},  {4, 17}, {4, 28}, {18, 20}, {14, 23},
+};
+
+Debris Pieces[PieceCount + 1];
+
+namespace {
+
+constexpr double Gravity = 0.02;
+constexpr double Bounce = -0.5;
+constexpr double ColumnWidth = 80;
+constexpr double GroundBase = 479;
+constexpr int FramePauseMs = 10;
+constexpr std::int32_t SpeedXChoices = 161; // -8.0 to 8.0 in tenths
+constexpr std::int32_t SpeedYChoices = 100; // -10.0 to -0.1 in tenths
+constexpr double SpeedXMiddle = 80;
+constexpr double SpeedYTop = 100;
+constexpr double Tenths = 10;
+constexpr std::uint8_t SeeThroughColor = 255;
+
+constexpr Text PieceStem = Cp437("crash");
+constexpr Text PictureSuffix = Cp437(".bmp");
+
+std::int16_t Trunc(double value) { return static_cast<std::int16_t>(value); }
+
+} // namespace
+
+void ResetCrashState() {
+    for (Debris& piece : Pieces) piece = Debris{};
+}
+
+void MovePiece(Debris& piece) {
+    Sprite& picture = piece.Picture;
+    piece.Y += piece.VY;
+    piece.X += piece.VX;
+    if (piece.X < 0) {
+        piece.X = 0;
+        piece.VX = Bounce * piece.VX;
+    }
+    // Like the craft, a piece stops two columns short of the right edge.
+    if (piece.X + picture.Width - 1 > ScreenWidth - 1) {
+        piece.X = ScreenWidth - 2 - picture.Width;
+        piece.VX = Bounce * piece.VX;
+    }
+    if (piece.Y < 0) {
+        piece.Y = 0;
+        piece.VY = Bounce * piece.VY;
+    }
+    piece.VY += Gravity;
+
+    const std::int16_t x = Trunc(piece.X);
+    const std::int16_t y = Trunc(piece.Y);
+    for (int r = 0; r < picture.Height; ++r)
+        for (int c = 0; c < picture.Width; ++c)
+            if (picture.Image[c][r] != picture.TransparentColor)
+                PutPixel(static_cast<std::int16_t>(x + c), static_cast<std::int16_t>(y + r), picture.Image[c][r]);
+
+    // Each 80-pixel column is taken as flat at its pad's height.
+    const int column = Trunc(piece.X / ColumnWidth);
+    const double ground = GroundBase - Heights[column];
+    if (piece.Y + picture.Height > ground && piece.VY > 0) piece.VY = Bounce * piece.VY;
+}
+
+void CrashSequence() {
+    RestoreBackground(Trunc(CraftX), Trunc(CraftY), Craft);
+
+    for (int p = 1; p <= PieceCount; ++p) {
+        Debris& piece = Pieces[p];
+        LoadBitmap(PieceStem + IntToText(static_cast<std::int16_t>(p)) + PictureSuffix, piece.Picture);
+        piece.Picture.Transparent = true;
+        piece.Picture.TransparentColor = SeeThroughColor;
+        piece.X = CraftX + DebrisOffsets[p].DX;
+        piece.Y = CraftY + DebrisOffsets[p].DY;
+        const std::int32_t a = Random(SpeedXChoices);
+        piece.VX = (a - SpeedXMiddle) / Tenths;
+        const std::int32_t b = Random(SpeedYChoices);
+        piece.VY = (b - SpeedYTop) / Tenths;
+        SaveBackground(Trunc(piece.X), Trunc(piece.Y), piece.Picture);
+    }
+
+    std::uint8_t lastKey = 0;
+    for (;;) {
+        for (int p = 1; p <= PieceCount; ++p)
+            RestoreBackground(Trunc(Pieces[p].X), Trunc(Pieces[p].Y), Pieces[p].Picture);
+        // Saved where the move will take each piece, before any wall acts.
+        for (int p = 1; p <= PieceCount; ++p)
+            SaveBackground(Trunc(Pieces[p].X + Pieces[p].VX), Trunc(Pieces[p].Y + Pieces[p].VY),
+                           Pieces[p].Picture);
+        for (int p = 1; p <= PieceCount; ++p) MovePiece(Pieces[p]);
+        PauseMs(FramePauseMs);
+        if (KeyAvailable()) lastKey = NextKey();
+        if (lastKey == KeyEscape) EndProgram(0);
+    }
+}

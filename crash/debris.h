@@ -1,0 +1,32 @@
+// The craft bursts into fourteen pieces that bounce about until Esc.
+#pragma once
+
+#include "sprite/sprite.h"
+
+#include <cstdint>
+
+struct Debris {
+    double X;
+    double Y;
+    double VX;
+    double VY;
+    Sprite Picture;
+};
+
+constexpr int PieceCount = 14;
+
+struct PieceOffset {
+    std::int16_t DX;
+    std::int16_t DY;
+};
+
+// Where each piece starts, from the craft's top-left corner; pieces are numbered from 1.
+extern const PieceOffset DebrisOffsets[PieceCount + 1];
+extern Debris Pieces[PieceCount + 1];
+
+[[noreturn]] void CrashSequence();
+
+// One piece's move, walls, gravity, drawing and ground bounce.
+void MovePiece(Debris& piece);
+
+void ResetCrashState();

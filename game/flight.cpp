@@ -1,0 +1,167 @@
+#include "game/flight.h"
+
+#include "game/state.h"
+#include "game/touchdown.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/program.h"
+#include "platform/timing.h"
+
+namespace {
+
+constexpr double StartX = 0;
+constexpr double StartY = 100;
+constexpr double StartVX = 1;
+constexpr double StartVY = 0.1;
+constexpr double Gravity = 0.02;
+constexpr double UpThrust = 0.25;
+constexpr double SideThrust = 0.1;
+constexpr double EdgeBounce = -0.5;
+constexpr std::int16_t FuelPerThrust = 1;
+constexpr int FramePauseMs = 10;
+
+constexpr std::uint8_t SkyColor = 227;
+constexpr std::uint8_t GaugeColor = 115;
+constexpr std::uint8_t TextColor = 255;
+constexpr std::uint8_t SeeThroughColor = 255;
+
+// Where the flames sit beside a craft picture of 36 x 48.
+constexpr int FlameDownDX = 6;
+constexpr int FlameDownDY = 48;
+constexpr int FlameLeftDX = -20;
+constexpr int FlameSideDY = 10;
+constexpr int FlameRightDX = 36;
+
+constexpr Text CraftFile = Cp437("ufo.bmp");
+constexpr Text FlameDownStem = Cp437("firedn");
+constexpr Text FlameLeftStem = Cp437("firelt");
+constexpr Text FlameRightStem = Cp437("firert");
+constexpr Text PictureSuffix = Cp437(".bmp");
+constexpr Text GaugeLabel = Cp437("Üzemanyag : ");
+constexpr Text GaugeUnit = Cp437(" l.");
+constexpr Text StartPrompt = Cp437("A játék elindításához nyomj meg egy gombot!");
+
+void LoadSeeThrough(const Text& name, Sprite& sprite) {
+    LoadBitmap(name, sprite);
+    sprite.Transparent = true;
+    sprite.TransparentColor = SeeThroughColor;
+}
+
+Text FlameFile(const Text& stem) { return stem + IntToText(FlameFrame) + PictureSuffix; }
+
+// Whole-pixel position of the craft: the reals truncated towards zero.
+std::int16_t Trunc(double value) { return static_cast<std::int16_t>(value); }
+
+void DrawActiveFlame(std::int16_t x, std::int16_t y) {
+    if (Key == ScanUp && Fuel > 0) DrawSprite(x + FlameDownDX, y + FlameDownDY, FlameDown);
+    if (Key == ScanRight && Fuel > 0) DrawSprite(x + FlameLeftDX, y + FlameSideDY, FlameLeft);
+    if (Key == ScanLeft && Fuel > 0) DrawSprite(x + FlameRightDX, y + FlameSideDY, FlameRight);
+}
+
+void EraseActiveFlame(std::int16_t x, std::int16_t y) {
+    if (Key == ScanUp && Fuel > 0) RestoreBackground(x + FlameDownDX, y + FlameDownDY, FlameDown);
+    if (Key == ScanRight && Fuel > 0) RestoreBackground(x + FlameLeftDX, y + FlameSideDY, FlameLeft);
+    if (Key == ScanLeft && Fuel > 0) RestoreBackground(x + FlameRightDX, y + FlameSideDY, FlameRight);
+}
+
+void RunFrame() {
+    ReloadFlames();
+
+    const std::int16_t x = Trunc(CraftX);
+    const std::int16_t y = Trunc(CraftY);
+    const double nextX = CraftX + CraftVX;
+    const double nextY = CraftY + CraftVY;
+    EraseSpriteTrail(x, y, Trunc(nextX) - x, Trunc(nextY) - y, Craft);
+    CraftY = nextY;
+    CraftX = nextX;
+
+    if (Fuel > 0 && (Key == ScanUp || Key == ScanLeft || Key == ScanRight)) {
+        Fuel -= FuelPerThrust;
+        FlameFrame = 3 - FlameFrame;
+    }
+    ShowFuel();
+
+    if (CraftX < 0) {
+        CraftX = 0;
+        CraftVX = EdgeBounce * CraftVX;
+    }
+    // The craft's last column stops at 637, two short of the screen's edge.
+    if (CraftX + Craft.Width - 1 > ScreenWidth - 1) {
+        CraftX = ScreenWidth - 2 - Craft.Width;
+        CraftVX = EdgeBounce * CraftVX;
+    }
+    if (CraftY < 0) {
+        CraftY = 0;
+        CraftVY = EdgeBounce * CraftVY;
+    }
+    CraftVY += Gravity;
+
+    const std::int16_t newX = Trunc(CraftX);
+    const std::int16_t newY = Trunc(CraftY);
+    DrawSprite(newX, newY, Craft);
+    DrawActiveFlame(newX, newY);
+    JudgeTouchdown();
+    PauseMs(FramePauseMs);
+    EraseActiveFlame(newX, newY);
+
+    Key = 0;
+    if (KeyAvailable()) {
+        Key = NextKey();
+        if (Key == 0) Key = NextKey(); // extended keys arrive as 0, then the scan code
+    }
+    if (Fuel > 0) {
+        if (Key == ScanUp) CraftVY -= UpThrust;
+        if (Key == ScanLeft) CraftVX -= SideThrust;
+        if (Key == ScanRight) CraftVX += SideThrust;
+    }
+}
+
+} // namespace
+
+void LoadCraftSprites() {
+    LoadSeeThrough(CraftFile, Craft);
+    LoadSeeThrough(FlameDownStem + IntToText(1) + PictureSuffix, FlameDown);
+    LoadSeeThrough(FlameLeftStem + IntToText(1) + PictureSuffix, FlameLeft);
+    LoadSeeThrough(FlameRightStem + IntToText(1) + PictureSuffix, FlameRight);
+}
+
+void ReloadFlames() {
+    LoadBitmap(FlameFile(FlameDownStem), FlameDown);
+    LoadBitmap(FlameFile(FlameLeftStem), FlameLeft);
+    LoadBitmap(FlameFile(FlameRightStem), FlameRight);
+}
+
+void ShowFuel() {
+    SetFillStyle(SolidFill, GaugeColor);
+    Bar(0, 469, 150, 479);
+    SetColor(TextColor);
+    OutTextXY(0, 469, GaugeLabel + IntToText(Fuel) + GaugeUnit);
+}
+
+void RunFlight() {
+    CraftX = StartX;
+    CraftY = StartY;
+    CraftVX = StartVX;
+    CraftVY = StartVY;
+    ShowFuel();
+    FlameFrame = 1;
+    Key = 0;
+    const std::int16_t x = Trunc(CraftX);
+    const std::int16_t y = Trunc(CraftY);
+    SaveBackground(x, y, Craft);
+    ReloadFlames();
+    SaveBackground(x + FlameDownDX, y + FlameDownDY, FlameDown);
+    SaveBackground(x + FlameLeftDX, y + FlameSideDY, FlameLeft);
+    SaveBackground(x + FlameRightDX, y + FlameSideDY, FlameRight);
+    DrawSprite(x, y, Craft);
+    SetColor(TextColor);
+    OutTextXY(150, 150, StartPrompt);
+    NextKey();
+    SetFillStyle(SolidFill, SkyColor);
+    Bar(150, 150, 500, 160);
+
+    for (;;) {
+        RunFrame();
+        if (Key == KeyEscape) EndProgram(0);
+    }
+}

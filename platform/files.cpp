@@ -1,0 +1,56 @@
+#include "files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+int FileOpen(GameFile& file, const Text& name) {
+    file.Handle = -1;
+    file.Position = 0;
+    file.BufferStart = 0;
+    file.BufferLength = 0;
+    std::memcpy(file.Name, name.Chars, name.Length);
+    file.Name[name.Length] = '\0';
+    return StoreOpen(file.Name, file.Handle);
+}
+
+int FileSeek(GameFile& file, std::int32_t position) {
+    if (position < 0) return EINVAL;
+    file.Position = position;
+    return 0;
+}
+
+int FileRead(GameFile& file, std::uint8_t& byte) {
+    const std::int32_t offset = file.Position - file.BufferStart;
+    if (offset < 0 || offset >= file.BufferLength) {
+        int got = 0;
+        if (int error = StoreReadAt(file.Handle, file.Position, file.Buffer, GameFile::BufferSize, got))
+            return error;
+        file.BufferStart = file.Position;
+        file.BufferLength = got;
+        if (got == 0) return ReadPastEnd;
+    }
+    byte = file.Buffer[file.Position - file.BufferStart];
+    ++file.Position;
+    return 0;
+}
+
+int FilePosition(const GameFile& file, std::int32_t& position) {
+    position = file.Position;
+    return 0;
+}
+
+int FileSize(GameFile& file, std::int32_t& size) { return StoreSize(file.Handle, size); }
+
+int FileClose(GameFile& file) {
+    const int error = StoreClose(file.Handle);
+    file.Handle = -1;
+    return error;
+}
+
+const char* FileErrorDetail(const GameFile& file, const char* operation, int error) {
+    static char detail[Text::Capacity + 128];
+    const char* reason = error == ReadPastEnd ? "the file ends too early" : StoreErrorText(error);
+    std::snprintf(detail, sizeof detail, "%s: cannot %s: %s", file.Name, operation, reason);
+    return detail;
+}

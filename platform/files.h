@@ -1,0 +1,46 @@
+// File access as the game needs it: an existing file, read one byte at a time.
+// Every operation gives 0 or an error number that FatalError can report.
+#pragma once
+
+#include "text.h"
+
+#include <cstdint>
+
+// A read that finds the file ended.
+constexpr int ReadPastEnd = 100;
+
+// Where the bytes live: the operating system's files, or (for fuzzing) memory.
+struct FileStore;
+
+struct GameFile {
+    static constexpr int BufferSize = 2048;
+
+    int Handle = -1;
+    std::int32_t Position = 0;
+    // Bytes from BufferStart on, kept so that reading one byte at a time needs no system call.
+    std::int32_t BufferStart = 0;
+    std::int32_t BufferLength = 0;
+    std::uint8_t Buffer[BufferSize];
+    char Name[Text::Capacity + 1] = {};
+};
+
+// Opens an existing file read-only. The name is looked up in the current directory as given,
+// then as the one name there that matches regardless of letter case, as the file system the game
+// was made for ignored case. Names holding a directory are refused.
+int FileOpen(GameFile& file, const Text& name);
+// Setting the position past the end is no failure; the next read is.
+int FileSeek(GameFile& file, std::int32_t position);
+int FileRead(GameFile& file, std::uint8_t& byte);
+int FilePosition(const GameFile& file, std::int32_t& position);
+int FileSize(GameFile& file, std::int32_t& size);
+int FileClose(GameFile& file);
+
+// "name: what failed" for the diagnostic line; the text lives until the next call.
+const char* FileErrorDetail(const GameFile& file, const char* operation, int error);
+
+// The store underneath, provided by whichever store the program links.
+int StoreOpen(const char* name, int& handle);
+int StoreReadAt(int handle, std::int32_t position, std::uint8_t* bytes, int count, int& got);
+int StoreSize(int handle, std::int32_t& size);
+int StoreClose(int handle);
+const char* StoreErrorText(int error);

@@ -1,0 +1,208 @@
+#include "graphics.h"
+
+#include "backend.h"
+#include "font.h"
+#include "program.h"
+
+#include <algorithm>
+#include <cstring>
+
+DisplayState Display;
+
+namespace {
+
+constexpr std::int16_t UserDriverNumber = 10;
+constexpr std::int16_t NoDriver = -4;
+
+struct GraphicsState {
+    bool DriverInstalled;
+    std::uint8_t Color;
+    std::uint8_t FillColor;
+};
+GraphicsState State;
+
+// Every operation but the start-up ones ends the program when graphics never started, as the
+// library of the game's platform did.
+void RequireGraphics() {
+    if (Display.Started) return;
+    WriteConsole("BGI Error: Graphics not initialized (use InitGraph)\r\n");
+    EndProgram(1);
+}
+
+inline void Plot(int x, int y, std::uint8_t color) {
+    if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return;
+    Display.Pixels[y][x] = color;
+    Display.Changed = true;
+}
+
+void FillRect(int x1, int y1, int x2, int y2, std::uint8_t color) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, ScreenWidth - 1);
+    y2 = std::min(y2, ScreenHeight - 1);
+    if (x1 > x2 || y1 > y2) return;
+    for (int y = y1; y <= y2; ++y) std::memset(&Display.Pixels[y][x1], color, x2 - x1 + 1);
+    Display.Changed = true;
+}
+
+void DrawLine(int x1, int y1, int x2, int y2, std::uint8_t color) {
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1;
+    const int sy = y1 < y2 ? 1 : -1;
+    int error = dx + dy;
+    for (;;) {
+        Plot(x1, y1, color);
+        if (x1 == x2 && y1 == y2) break;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x1 += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y1 += sy;
+        }
+    }
+}
+
+// A mode switch clears the screen and brings back the drawing defaults.
+void StartMode() {
+    std::memset(Display.Pixels, 0, sizeof Display.Pixels);
+    Display.Changed = true;
+    State.Color = 255;
+    State.FillColor = 255;
+}
+
+} // namespace
+
+void ResetGraphics() {
+    std::memset(&Display, 0, sizeof Display);
+    State = {};
+}
+
+std::int16_t InstallUserDriver(const char* name, DetectRoutine) {
+    // Driver names were matched regardless of case on the game's platform.
+    const char* expected = BuiltInDriverName;
+    for (; *name != '\0' && *expected != '\0'; ++name, ++expected)
+        if ((*name | 0x20) != (*expected | 0x20)) return NoDriver;
+    if (*name != '\0' || *expected != '\0') return NoDriver;
+    State.DriverInstalled = true;
+    return UserDriverNumber;
+}
+
+void InitGraph(std::int16_t& driver, std::int16_t& /*mode*/, const char*) {
+    if (!State.DriverInstalled || driver != UserDriverNumber) {
+        driver = NoDriver;
+        return;
+    }
+    if (!BackendOpenWindow()) {
+        driver = NoDriver;
+        return;
+    }
+    Display.Started = true;
+    StartMode();
+}
+
+void SetGraphMode(std::int16_t mode) {
+    if (!Display.Started || mode != Mode640x480x256) return;
+    StartMode();
+}
+
+void SetRGBPalette(std::int16_t index, std::int16_t red, std::int16_t green, std::int16_t blue) {
+    RequireGraphics();
+    if (index < 0 || index > 255) return;
+    Display.Palette[index][0] = static_cast<std::uint8_t>(red);
+    Display.Palette[index][1] = static_cast<std::uint8_t>(green);
+    Display.Palette[index][2] = static_cast<std::uint8_t>(blue);
+    Display.Changed = true;
+}
+
+void ClearDevice() {
+    RequireGraphics();
+    FillRect(0, 0, ScreenWidth - 1, ScreenHeight - 1, 0);
+}
+
+void SetFillStyle(int, std::uint8_t color) {
+    RequireGraphics();
+    // Only the solid pattern is ever used; every fill is plain colour.
+    State.FillColor = color;
+}
+
+void Bar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+    RequireGraphics();
+    FillRect(x1, y1, x2, y2, State.FillColor);
+}
+
+void SetColor(std::uint8_t color) {
+    RequireGraphics();
+    State.Color = color;
+}
+
+void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+    RequireGraphics();
+    DrawLine(x1, y1, x2, y2, State.Color);
+}
+
+void FillPoly(int count, const PointType* points) {
+    RequireGraphics();
+    if (count < 2) return;
+    int top = points[0].Y;
+    int bottom = points[0].Y;
+    for (int i = 1; i < count; ++i) {
+        top = std::min<int>(top, points[i].Y);
+        bottom = std::max<int>(bottom, points[i].Y);
+    }
+    top = std::max(top, 0);
+    bottom = std::min(bottom, ScreenHeight - 1);
+    // Scan lines through pixel centres; each edge counts on the half-open span of its rows.
+    constexpr int MaxCorners = 16;
+    for (int y = top; y <= bottom; ++y) {
+        double crossings[MaxCorners];
+        int found = 0;
+        for (int i = 0; i < count && found < MaxCorners; ++i) {
+            const PointType a = points[i];
+            const PointType b = points[(i + 1) % count];
+            if (a.Y == b.Y) continue;
+            const int low = std::min(a.Y, b.Y);
+            const int high = std::max(a.Y, b.Y);
+            if (y < low || y >= high) continue;
+            crossings[found++] = a.X + (double(y) - a.Y) * (b.X - a.X) / (b.Y - a.Y);
+        }
+        std::sort(crossings, crossings + found);
+        for (int i = 0; i + 1 < found; i += 2) {
+            const int from = static_cast<int>(crossings[i] + 0.5);
+            const int to = static_cast<int>(crossings[i + 1] + 0.5);
+            FillRect(from, y, to, y, State.FillColor);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const PointType a = points[i];
+        const PointType b = points[(i + 1) % count];
+        DrawLine(a.X, a.Y, b.X, b.Y, State.Color);
+    }
+}
+
+void OutTextXY(std::int16_t x, std::int16_t y, const Text& text) {
+    RequireGraphics();
+    for (int i = 0; i < text.Length; ++i) {
+        const auto& glyph = FontBits[static_cast<std::uint8_t>(text.Chars[i])];
+        const int left = x + 8 * i;
+        for (int row = 0; row < 8; ++row)
+            for (int column = 0; column < 8; ++column)
+                if (glyph[row] & (0x80 >> column)) Plot(left + column, y + row, State.Color);
+    }
+}
+
+void PutPixel(std::int16_t x, std::int16_t y, std::uint8_t color) {
+    RequireGraphics();
+    Plot(x, y, color);
+}
+
+std::uint8_t GetPixel(std::int16_t x, std::int16_t y) {
+    RequireGraphics();
+    if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return OffScreenColor;
+    return Display.Pixels[y][x];
+}

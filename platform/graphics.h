@@ -1,0 +1,57 @@
+// The graphics library the game draws with: a 640 x 480 screen of palette indexes and a
+// 256-entry palette, with the drawing operations of the classic PC graphics interface.
+#pragma once
+
+#include "text.h"
+
+#include <cstdint>
+
+constexpr int ScreenWidth = 640;
+constexpr int ScreenHeight = 480;
+
+// The one driver that is built in, and the mode the game asks of it.
+constexpr const char* BuiltInDriverName = "svga256";
+constexpr std::int16_t Mode640x480x256 = 2;
+constexpr int SolidFill = 1;
+
+// What GetPixel gives for a position outside the screen.
+constexpr std::uint8_t OffScreenColor = 0;
+
+struct PointType {
+    std::int16_t X;
+    std::int16_t Y;
+};
+
+using DetectRoutine = std::int16_t (*)();
+
+std::int16_t InstallUserDriver(const char* name, DetectRoutine detect);
+void InitGraph(std::int16_t& driver, std::int16_t& mode, const char* path);
+void SetGraphMode(std::int16_t mode);
+void SetRGBPalette(std::int16_t index, std::int16_t red, std::int16_t green, std::int16_t blue);
+void ClearDevice();
+void SetFillStyle(int pattern, std::uint8_t color);
+void Bar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+void SetColor(std::uint8_t color);
+void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+void FillPoly(int count, const PointType* points);
+void OutTextXY(std::int16_t x, std::int16_t y, const Text& text);
+void PutPixel(std::int16_t x, std::int16_t y, std::uint8_t color);
+std::uint8_t GetPixel(std::int16_t x, std::int16_t y);
+
+// The screen as the display hardware sees it. Read by the backends and by tests.
+struct DisplayState {
+    std::uint8_t Pixels[ScreenHeight][ScreenWidth];
+    std::uint8_t Palette[256][3]; // as handed to SetRGBPalette
+    bool Started;                 // graphics is up
+    bool Changed;                 // pixels or palette changed since the last present
+};
+extern DisplayState Display;
+
+// Back to the state of a freshly started program.
+void ResetGraphics();
+
+// The VGA DAC takes six bits per component; the upper two are dropped.
+constexpr std::uint8_t DacLevel(std::uint8_t component) {
+    const unsigned six = component & 0x3Fu;
+    return static_cast<std::uint8_t>((six << 2) | (six >> 4));
+}

@@ -1,0 +1,59 @@
+#include "headless.h"
+
+#include "backend.h"
+#include "graphics.h"
+
+#include <utility>
+
+namespace {
+
+HeadlessConfig Config;
+HeadlessRecord Record;
+std::size_t NextScripted;
+
+void DeliverDueKeys() {
+    while (NextScripted < Config.Keys.size() && Config.Keys[NextScripted].Frame <= Record.Pauses)
+        PushKeyPress(Config.Keys[NextScripted++].Press);
+}
+
+} // namespace
+
+void HeadlessStart(HeadlessConfig config) {
+    Config = std::move(config);
+    Record = HeadlessRecord{};
+    NextScripted = 0;
+}
+
+const HeadlessRecord& HeadlessResult() { return Record; }
+
+bool BackendOpenWindow() {
+    if (!Config.DisplayAvailable) return false;
+    ++Record.WindowOpens;
+    return true;
+}
+
+void BackendPause(int ms) {
+    Record.VirtualMs += ms;
+    ++Record.Pauses;
+    DeliverDueKeys();
+    if (Config.OnPause) Config.OnPause(Record.Pauses);
+    if (Record.Pauses >= Config.MaxPauses) throw ScenarioTooLong{};
+}
+
+void BackendPollEvents() { DeliverDueKeys(); }
+
+void BackendWaitForEvent() {
+    // While the game waits, time runs on until the script's next key.
+    ++Record.EventWaits;
+    if (NextScripted >= Config.Keys.size()) throw ScenarioStalled{};
+    ++Record.VirtualMs;
+    PushKeyPress(Config.Keys[NextScripted++].Press);
+}
+
+void BackendExit(int exitCode) { throw ProgramEnded{exitCode}; }
+
+std::uint64_t BackendClockSeed() { return Config.Seed; }
+
+void BackendWriteOutput(const char* bytes, std::size_t count) { Record.Output.append(bytes, count); }
+
+void BackendWriteDiagnostic(const char* line) { Record.Diagnostic += line; }

@@ -1,0 +1,262 @@
+// The real window: shows the game's screen, scaled by whole numbers, and turns SDL's events into
+// key presses.
+#include "backend.h"
+
+#include "graphics.h"
+#include "keyboard.h"
+#include "sdl_keys.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+struct WindowDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+struct RendererDeleter {
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+};
+struct TextureDeleter {
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+
+struct WindowState {
+    bool VideoUp = false;
+    std::unique_ptr<SDL_Window, WindowDeleter> Window;
+    std::unique_ptr<SDL_Renderer, RendererDeleter> Renderer;
+    std::unique_ptr<SDL_Texture, TextureDeleter> Texture;
+    std::int64_t RefreshNs = 1'000'000'000 / 60;
+    std::int64_t LastPresentNs = 0;
+    bool NeedsRedraw = false; // the window lost its picture (resize, expose)
+    bool Fullscreen = false;
+    int WindowedWidth = 0;
+    int WindowedHeight = 0;
+};
+WindowState Win;
+
+std::int64_t NowNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+void SleepUntil(std::int64_t deadlineNs) {
+    timespec deadline{};
+    deadline.tv_sec = static_cast<time_t>(deadlineNs / 1'000'000'000);
+    deadline.tv_nsec = static_cast<long>(deadlineNs % 1'000'000'000);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
+}
+
+void Diagnose(const char* what) {
+    char line[512];
+    std::snprintf(line, sizeof line, "ufo: %s: %s\n", what, SDL_GetError());
+    BackendWriteDiagnostic(line);
+}
+
+int StartScale() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    // The largest whole scale that leaves a margin of a tenth of the desktop.
+    const int scale = std::min(usable.w * 9 / 10 / ScreenWidth, usable.h * 9 / 10 / ScreenHeight);
+    return std::max(scale, 1);
+}
+
+bool PresentDue() { return Display.Changed || Win.NeedsRedraw; }
+
+void Present() {
+    std::uint32_t colors[256];
+    for (int i = 0; i < 256; ++i)
+        colors[i] = 0xFF000000u | std::uint32_t{DacLevel(Display.Palette[i][0])} << 16 |
+                    std::uint32_t{DacLevel(Display.Palette[i][1])} << 8 | DacLevel(Display.Palette[i][2]);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(Win.Texture.get(), nullptr, &pixels, &pitch) != 0) {
+        Diagnose("cannot update the window");
+        return;
+    }
+    for (int y = 0; y < ScreenHeight; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+        const std::uint8_t* source = Display.Pixels[y];
+        for (int x = 0; x < ScreenWidth; ++x) row[x] = colors[source[x]];
+    }
+    SDL_UnlockTexture(Win.Texture.get());
+
+    int outputWidth = ScreenWidth;
+    int outputHeight = ScreenHeight;
+    SDL_GetRendererOutputSize(Win.Renderer.get(), &outputWidth, &outputHeight);
+    const int scale = std::max(1, std::min(outputWidth / ScreenWidth, outputHeight / ScreenHeight));
+    const SDL_Rect target{(outputWidth - ScreenWidth * scale) / 2, (outputHeight - ScreenHeight * scale) / 2,
+                          ScreenWidth * scale, ScreenHeight * scale};
+    SDL_SetRenderDrawColor(Win.Renderer.get(), 0, 0, 0, 255);
+    SDL_RenderClear(Win.Renderer.get());
+    SDL_RenderCopy(Win.Renderer.get(), Win.Texture.get(), nullptr, &target);
+    SDL_RenderPresent(Win.Renderer.get());
+    Display.Changed = false;
+    Win.NeedsRedraw = false;
+    Win.LastPresentNs = NowNs();
+}
+
+// Presents when the picture changed, at most once per display refresh.
+void PresentIfDue() {
+    if (Win.Window && PresentDue() && NowNs() - Win.LastPresentNs >= Win.RefreshNs) Present();
+}
+
+void ToggleFullscreen() {
+    SDL_Window* window = Win.Window.get();
+    if (!Win.Fullscreen) {
+        SDL_GetWindowSize(window, &Win.WindowedWidth, &Win.WindowedHeight);
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            Diagnose("cannot switch to full screen");
+            return;
+        }
+        Win.Fullscreen = true;
+    } else {
+        if (SDL_SetWindowFullscreen(window, 0) != 0) {
+            Diagnose("cannot leave full screen");
+            return;
+        }
+        SDL_SetWindowSize(window, Win.WindowedWidth, Win.WindowedHeight);
+        Win.Fullscreen = false;
+    }
+    Win.NeedsRedraw = true;
+}
+
+void HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        BackendExit(0);
+    case SDL_KEYDOWN: {
+        const SDL_Keysym& key = event.key.keysym;
+        if (IsFullscreenToggle(key.sym, key.mod)) {
+            if (event.key.repeat == 0) ToggleFullscreen();
+            return;
+        }
+        KeyPress press{};
+        if (TranslateKeyDown(key.scancode, key.sym, key.mod, press)) PushKeyPress(press);
+        return;
+    }
+    case SDL_TEXTINPUT: {
+        KeyPress presses[32];
+        const int count = TranslateTextInput(event.text.text, SDL_GetModState(), presses, 32);
+        for (int i = 0; i < count; ++i) PushKeyPress(presses[i]);
+        return;
+    }
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_RESTORED)
+            Win.NeedsRedraw = true;
+        return;
+    default:
+        return;
+    }
+}
+
+void PumpEvents() {
+    if (!Win.VideoUp) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+}
+
+} // namespace
+
+bool BackendOpenWindow() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Diagnose("no window can be opened");
+        return false;
+    }
+    Win.VideoUp = true;
+    const int scale = StartScale();
+    Win.Window.reset(SDL_CreateWindow("Ufo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
+                                      ScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!Win.Window) {
+        Diagnose("no window can be opened");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Win.VideoUp = false;
+        return false;
+    }
+    SDL_SetWindowMinimumSize(Win.Window.get(), ScreenWidth, ScreenHeight);
+    Win.Renderer.reset(SDL_CreateRenderer(Win.Window.get(), -1, 0));
+    if (!Win.Renderer) Win.Renderer.reset(SDL_CreateRenderer(Win.Window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (Win.Renderer)
+        Win.Texture.reset(SDL_CreateTexture(Win.Renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight));
+    if (!Win.Texture) {
+        Diagnose("cannot draw into the window");
+        Win.Texture.reset();
+        Win.Renderer.reset();
+        Win.Window.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Win.VideoUp = false;
+        return false;
+    }
+    SDL_SetTextureScaleMode(Win.Texture.get(), SDL_ScaleModeNearest);
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(Win.Window.get(), &mode) == 0 && mode.refresh_rate > 0)
+        Win.RefreshNs = 1'000'000'000 / mode.refresh_rate;
+    SDL_StartTextInput();
+    Win.NeedsRedraw = true;
+    return true;
+}
+
+void BackendPause(int ms) {
+    const std::int64_t deadline = NowNs() + std::int64_t{ms} * 1'000'000;
+    // Presenting inside the pause keeps the frame as long as it was on a real VGA screen.
+    for (;;) {
+        PumpEvents();
+        PresentIfDue();
+        const std::int64_t remaining = deadline - NowNs();
+        if (remaining <= 0) return;
+        if (remaining > 2'000'000 && Win.VideoUp) {
+            // Wakes for events; the last stretch is slept to the exact deadline.
+            SDL_WaitEventTimeout(nullptr, static_cast<int>((remaining - 1'000'000) / 1'000'000));
+        } else {
+            SleepUntil(deadline);
+        }
+    }
+}
+
+void BackendPollEvents() { PumpEvents(); }
+
+void BackendWaitForEvent() {
+    PumpEvents();
+    PresentIfDue();
+    if (!Win.VideoUp) {
+        SleepUntil(NowNs() + 100'000'000);
+        return;
+    }
+    int timeoutMs = 250;
+    if (PresentDue()) {
+        const std::int64_t untilPresent = Win.LastPresentNs + Win.RefreshNs - NowNs();
+        timeoutMs = static_cast<int>(std::max<std::int64_t>(1, untilPresent / 1'000'000 + 1));
+    }
+    SDL_WaitEventTimeout(nullptr, timeoutMs);
+}
+
+void BackendExit(int exitCode) {
+    std::fflush(stdout);
+    Win.Texture.reset();
+    Win.Renderer.reset();
+    Win.Window.reset();
+    if (Win.VideoUp) SDL_Quit();
+    std::exit(exitCode);
+}
+
+std::uint64_t BackendClockSeed() {
+    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+           static_cast<std::uint64_t>(NowNs());
+}
+
+void BackendWriteOutput(const char* bytes, std::size_t count) { std::fwrite(bytes, 1, count, stdout); }
+
+void BackendWriteDiagnostic(const char* line) { std::fputs(line, stderr); }

@@ -1,0 +1,18 @@
+// From SDL's keyboard events to the PC's key codes.
+#pragma once
+
+#include "keyboard.h"
+
+#include <SDL.h>
+
+// The press a key-down event gives, or false when it gives none here: keys that type a
+// character come through the text event instead, so that they follow the user's layout.
+bool TranslateKeyDown(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 modifiers, KeyPress& press);
+
+// The presses a text event gives: its characters in code page 437, those the code page lacks
+// dropped. Text typed with Ctrl or Alt held gives none, as the key-down event took those.
+// Returns the number of presses written (at most capacity).
+int TranslateTextInput(const char* utf8, Uint16 modifiers, KeyPress* presses, int capacity);
+
+// Alt+Enter switches between a window and the full screen; it never reaches the game.
+bool IsFullscreenToggle(SDL_Keycode keycode, Uint16 modifiers);
