@@ -8,6 +8,7 @@
 #include <cstring>
 
 DisplayState Display;
+PixelCallCounts PixelCalls;
 
 namespace {
 
@@ -81,6 +82,7 @@ void StartMode() {
 void ResetGraphics() {
     std::memset(&Display, 0, sizeof Display);
     State = {};
+    PixelCalls = {};
 }
 
 std::int16_t InstallUserDriver(const char* name, DetectRoutine) {
@@ -198,11 +200,13 @@ void OutTextXY(std::int16_t x, std::int16_t y, const Text& text) {
 
 void PutPixel(std::int16_t x, std::int16_t y, std::uint8_t color) {
     RequireGraphics();
+    ++PixelCalls.Puts;
     Plot(x, y, color);
 }
 
 std::uint8_t GetPixel(std::int16_t x, std::int16_t y) {
     RequireGraphics();
+    ++PixelCalls.Gets;
     if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return OffScreenColor;
     return Display.Pixels[y][x];
 }

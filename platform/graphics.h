@@ -47,6 +47,13 @@ struct DisplayState {
 };
 extern DisplayState Display;
 
+// How often the pixel operations were called: the sprite code's cost is counted in them.
+struct PixelCallCounts {
+    std::uint64_t Gets;
+    std::uint64_t Puts;
+};
+extern PixelCallCounts PixelCalls;
+
 // Back to the state of a freshly started program.
 void ResetGraphics();
 
