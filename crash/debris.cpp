@@ -9,11 +9,12 @@
 
 const PieceOffset DebrisOffsets[PieceCount + 1] = {
     {0, 0}, // pieces are numbered from 1
-    {6, 0}, {17, 0}, {0, 9},   {32, 9}, {0, 22}, {32, 22}, {6, 43},
-    {7, 8}, {4, 5},  {15, 5},  {4, 17}, {4, 28}, {18, 20}, {14, 23},
+    {6, 0}, {17, 0}, {0, 9},  {32, 9}, {0, 22}, {32, 22}, {6, 43},
+    {7, 8}, {4, 5},  {15, 5}, {4, 17}, {4, 28}, {18, 20}, {14, 23},
 };
 
 Debris Pieces[PieceCount + 1];
+std::uint8_t DebrisKey;
 
 namespace {
 
@@ -32,12 +33,16 @@ constexpr std::uint8_t SeeThroughColor = 255;
 constexpr Text PieceStem = Cp437("crash");
 constexpr Text PictureSuffix = Cp437(".bmp");
 
-std::int16_t Trunc(double value) { return static_cast<std::int16_t>(value); }
+std::int16_t Trunc(double value) {
+    return static_cast<std::int16_t>(value);
+}
 
 } // namespace
 
 void ResetCrashState() {
-    for (Debris& piece : Pieces) piece = Debris{};
+    for (Debris& piece : Pieces)
+        piece = Debris{};
+    DebrisKey = 0;
 }
 
 void MovePiece(Debris& piece) {
@@ -64,7 +69,8 @@ void MovePiece(Debris& piece) {
     for (int r = 0; r < picture.Height; ++r)
         for (int c = 0; c < picture.Width; ++c)
             if (picture.Image[c][r] != picture.TransparentColor)
-                PutPixel(static_cast<std::int16_t>(x + c), static_cast<std::int16_t>(y + r), picture.Image[c][r]);
+                PutPixel(static_cast<std::int16_t>(x + c), static_cast<std::int16_t>(y + r),
+                         picture.Image[c][r]);
 
     // Each 80-pixel column is taken as flat at its pad's height.
     const int column = Trunc(piece.X / ColumnWidth);
@@ -72,7 +78,7 @@ void MovePiece(Debris& piece) {
     if (piece.Y + picture.Height > ground && piece.VY > 0) piece.VY = Bounce * piece.VY;
 }
 
-void CrashSequence() {
+void SetUpDebris() {
     RestoreBackground(Trunc(CraftX), Trunc(CraftY), Craft);
 
     for (int p = 1; p <= PieceCount; ++p) {
@@ -88,18 +94,26 @@ void CrashSequence() {
         piece.VY = (b - SpeedYTop) / Tenths;
         SaveBackground(Trunc(piece.X), Trunc(piece.Y), piece.Picture);
     }
+}
 
-    std::uint8_t lastKey = 0;
+void RunDebrisFrame() {
+    for (int p = 1; p <= PieceCount; ++p)
+        RestoreBackground(Trunc(Pieces[p].X), Trunc(Pieces[p].Y), Pieces[p].Picture);
+    // Saved where the move will take each piece, before any wall acts.
+    for (int p = 1; p <= PieceCount; ++p)
+        SaveBackground(Trunc(Pieces[p].X + Pieces[p].VX), Trunc(Pieces[p].Y + Pieces[p].VY),
+                       Pieces[p].Picture);
+    for (int p = 1; p <= PieceCount; ++p)
+        MovePiece(Pieces[p]);
+    PauseMs(FramePauseMs);
+    // One code per frame: an extended key's second code waits for the next one.
+    if (KeyAvailable()) DebrisKey = NextKey();
+}
+
+void CrashSequence() {
+    SetUpDebris();
     for (;;) {
-        for (int p = 1; p <= PieceCount; ++p)
-            RestoreBackground(Trunc(Pieces[p].X), Trunc(Pieces[p].Y), Pieces[p].Picture);
-        // Saved where the move will take each piece, before any wall acts.
-        for (int p = 1; p <= PieceCount; ++p)
-            SaveBackground(Trunc(Pieces[p].X + Pieces[p].VX), Trunc(Pieces[p].Y + Pieces[p].VY),
-                           Pieces[p].Picture);
-        for (int p = 1; p <= PieceCount; ++p) MovePiece(Pieces[p]);
-        PauseMs(FramePauseMs);
-        if (KeyAvailable()) lastKey = NextKey();
-        if (lastKey == KeyEscape) EndProgram(0);
+        RunDebrisFrame();
+        if (DebrisKey == KeyEscape) EndProgram(0);
     }
 }

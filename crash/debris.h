@@ -24,7 +24,15 @@ struct PieceOffset {
 extern const PieceOffset DebrisOffsets[PieceCount + 1];
 extern Debris Pieces[PieceCount + 1];
 
+// The last key code the crash sequence read; the flight's Key is not its business.
+extern std::uint8_t DebrisKey;
+
 [[noreturn]] void CrashSequence();
+
+// The craft taken off and the pieces set up where it was, none drawn yet.
+void SetUpDebris();
+// One frame: restore pass, save pass, move-and-draw pass, the pause and one key code.
+void RunDebrisFrame();
 
 // One piece's move, walls, gravity, drawing and ground bounce.
 void MovePiece(Debris& piece);

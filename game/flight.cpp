@@ -47,10 +47,14 @@ void LoadSeeThrough(const Text& name, Sprite& sprite) {
     sprite.TransparentColor = SeeThroughColor;
 }
 
-Text FlameFile(const Text& stem) { return stem + IntToText(FlameFrame) + PictureSuffix; }
+Text FlameFile(const Text& stem) {
+    return stem + IntToText(FlameFrame) + PictureSuffix;
+}
 
 // Whole-pixel position of the craft: the reals truncated towards zero.
-std::int16_t Trunc(double value) { return static_cast<std::int16_t>(value); }
+std::int16_t Trunc(double value) {
+    return static_cast<std::int16_t>(value);
+}
 
 void DrawActiveFlame(std::int16_t x, std::int16_t y) {
     if (Key == ScanUp && Fuel > 0) DrawSprite(x + FlameDownDX, y + FlameDownDY, FlameDown);
@@ -64,7 +68,9 @@ void EraseActiveFlame(std::int16_t x, std::int16_t y) {
     if (Key == ScanLeft && Fuel > 0) RestoreBackground(x + FlameRightDX, y + FlameSideDY, FlameRight);
 }
 
-void RunFrame() {
+} // namespace
+
+void RunFlightFrame() {
     ReloadFlames();
 
     const std::int16_t x = Trunc(CraftX);
@@ -116,8 +122,6 @@ void RunFrame() {
     }
 }
 
-} // namespace
-
 void LoadCraftSprites() {
     LoadSeeThrough(CraftFile, Craft);
     LoadSeeThrough(FlameDownStem + IntToText(1) + PictureSuffix, FlameDown);
@@ -138,7 +142,7 @@ void ShowFuel() {
     OutTextXY(0, 469, GaugeLabel + IntToText(Fuel) + GaugeUnit);
 }
 
-void RunFlight() {
+void PrepareFlight() {
     CraftX = StartX;
     CraftY = StartY;
     CraftVX = StartVX;
@@ -159,9 +163,12 @@ void RunFlight() {
     NextKey();
     SetFillStyle(SolidFill, SkyColor);
     Bar(150, 150, 500, 160);
+}
 
+void RunFlight() {
+    PrepareFlight();
     for (;;) {
-        RunFrame();
+        RunFlightFrame();
         if (Key == KeyEscape) EndProgram(0);
     }
 }
