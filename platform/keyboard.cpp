@@ -38,8 +38,10 @@ bool KeyAvailable() {
         return true;
     }
     // A game that asks again and again with nothing else in between is waiting for a key:
-    // let the process sleep until an event comes instead of spinning.
-    if (++Keyboard.FruitlessPolls > 1) {
+    // let the process sleep until an event comes instead of spinning. The flight asks once per
+    // frame, and flushing the queue right after that asks once more, so a third call in a row
+    // is the first that waits.
+    if (++Keyboard.FruitlessPolls > 2) {
         BackendWaitForEvent();
         BackendPollEvents();
     }

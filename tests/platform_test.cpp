@@ -109,7 +109,7 @@ TEST_F(KeyboardTest, RepeatedFruitlessPollsSleepInsteadOfSpinning) {
     HeadlessStart(config);
     int polls = 0;
     while (!KeyAvailable()) ++polls;
-    EXPECT_EQ(polls, 1); // the second poll in a row waited for the event
+    EXPECT_EQ(polls, 2); // the third poll in a row waited for the event
     EXPECT_EQ(HeadlessResult().EventWaits, 1);
 }
 
