@@ -1,1 +1,96 @@
+#include "platform/sdl_keys.h"
+
 #include <gtest/gtest.h>
+
+namespace {
+
+struct DownCase {
+    const char* Name;
+    SDL_Scancode Scancode;
+    SDL_Keycode Keycode;
+    Uint16 Modifiers;
+    bool Gives;
+    std::uint8_t Char, Scan;
+};
+
+TEST(KeyTranslation, KeysWithoutTextComeFromTheirScanCodes) {
+    const DownCase cases[] = {
+        {"Esc", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, true, 27, 1},
+        {"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, 0, true, 13, 28},
+        {"keypad Enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, 0, true, 13, 28},
+        {"Backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, 0, true, 8, 14},
+        {"Tab", SDL_SCANCODE_TAB, SDLK_TAB, 0, true, 9, 15},
+        {"up", SDL_SCANCODE_UP, SDLK_UP, 0, true, 0, 72},
+        {"left", SDL_SCANCODE_LEFT, SDLK_LEFT, 0, true, 0, 75},
+        {"right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, 0, true, 0, 77},
+        {"down", SDL_SCANCODE_DOWN, SDLK_DOWN, 0, true, 0, 80},
+        {"Home", SDL_SCANCODE_HOME, SDLK_HOME, 0, true, 0, 71},
+        {"End", SDL_SCANCODE_END, SDLK_END, 0, true, 0, 79},
+        {"PgUp", SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, 0, true, 0, 73},
+        {"PgDn", SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, 0, true, 0, 81},
+        {"Ins", SDL_SCANCODE_INSERT, SDLK_INSERT, 0, true, 0, 82},
+        {"Del", SDL_SCANCODE_DELETE, SDLK_DELETE, 0, true, 0, 83},
+        {"F1", SDL_SCANCODE_F1, SDLK_F1, 0, true, 0, 59},
+        {"F10", SDL_SCANCODE_F10, SDLK_F10, 0, true, 0, 68},
+        {"Shift+F1", SDL_SCANCODE_F1, SDLK_F1, KMOD_LSHIFT, true, 0, 84},
+        {"Ctrl+A", SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL, true, 1, 30},
+        {"Ctrl+Z", SDL_SCANCODE_Z, SDLK_z, KMOD_RCTRL, true, 26, 44},
+        {"Ctrl+letter follows the layout", SDL_SCANCODE_Y, SDLK_z, KMOD_LCTRL, true, 26, 21},
+        {"Alt+H", SDL_SCANCODE_H, SDLK_h, KMOD_LALT, true, 0, 35},
+        {"Alt+M", SDL_SCANCODE_M, SDLK_m, KMOD_LALT, true, 0, 50},
+        {"Alt+1", SDL_SCANCODE_1, SDLK_1, KMOD_LALT, true, 0, 120},
+        {"Alt+F4", SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT, true, 0, 107},
+        {"keypad 8, NumLock off", SDL_SCANCODE_KP_8, SDLK_KP_8, 0, true, 0, 72},
+        {"keypad 4, NumLock off", SDL_SCANCODE_KP_4, SDLK_KP_4, 0, true, 0, 75},
+        {"keypad 6, NumLock off", SDL_SCANCODE_KP_6, SDLK_KP_6, 0, true, 0, 77},
+        {"keypad ., NumLock off", SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, 0, true, 0, 83},
+        {"keypad 8, NumLock on: text", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, false, 0, 0},
+        {"letter: text", SDL_SCANCODE_H, SDLK_h, 0, false, 0, 0},
+        {"shifted letter: text", SDL_SCANCODE_H, SDLK_h, KMOD_LSHIFT, false, 0, 0},
+        {"AltGr letter: text", SDL_SCANCODE_Q, SDLK_q, KMOD_RALT | KMOD_MODE, false, 0, 0},
+        {"Shift alone", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, false, 0, 0},
+        {"Ctrl+digit", SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL, false, 0, 0},
+    };
+    for (const DownCase& c : cases) {
+        KeyPress press{99, 99};
+        const bool gives = TranslateKeyDown(c.Scancode, c.Keycode, c.Modifiers, press);
+        EXPECT_EQ(gives, c.Gives) << c.Name;
+        if (gives && c.Gives) {
+            EXPECT_EQ(press.Char, c.Char) << c.Name;
+            EXPECT_EQ(press.Scan, c.Scan) << c.Name;
+        }
+    }
+}
+
+TEST(KeyTranslation, TextComesInCodePage437AndNotWithCtrlOrAlt) {
+    struct Case {
+        const char* Utf8;
+        Uint16 Modifiers;
+        std::vector<std::uint8_t> Chars;
+    };
+    const Case cases[] = {
+        {"H", KMOD_LSHIFT, {'H'}}, {"h", 0, {'h'}},           {"é", 0, {0x82}},
+        {"Ü", KMOD_LSHIFT, {0x9A}}, {"ő", 0, {}},            {"€", KMOD_RALT | KMOD_MODE, {}},
+        {"@", KMOD_RALT | KMOD_MODE, {'@'}}, {"ab", 0, {'a', 'b'}}, {"h", KMOD_LALT, {}},
+        {"h", KMOD_LCTRL, {}},     {" ", 0, {' '}},
+    };
+    for (const Case& c : cases) {
+        KeyPress presses[8];
+        const int count = TranslateTextInput(c.Utf8, c.Modifiers, presses, 8);
+        ASSERT_EQ(count, static_cast<int>(c.Chars.size())) << c.Utf8;
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(presses[i].Char, c.Chars[static_cast<std::size_t>(i)]) << c.Utf8;
+            EXPECT_NE(presses[i].Char, 0) << "a character is never taken for an extended key";
+        }
+    }
+}
+
+TEST(KeyTranslation, AltEnterTogglesTheScreenAndNothingElseDoes) {
+    EXPECT_TRUE(IsFullscreenToggle(SDLK_RETURN, KMOD_LALT));
+    EXPECT_TRUE(IsFullscreenToggle(SDLK_KP_ENTER, KMOD_RALT));
+    EXPECT_FALSE(IsFullscreenToggle(SDLK_RETURN, 0));
+    EXPECT_FALSE(IsFullscreenToggle(SDLK_RETURN, KMOD_LCTRL));
+    EXPECT_FALSE(IsFullscreenToggle(SDLK_a, KMOD_LALT));
+}
+
+} // namespace
