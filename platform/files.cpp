@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+FileCallCounts FileCalls;
+
 int FileOpen(GameFile& file, const Text& name) {
+    ++FileCalls.Opens;
     file.Handle = -1;
     file.Position = 0;
     file.BufferStart = 0;
@@ -15,12 +18,14 @@ int FileOpen(GameFile& file, const Text& name) {
 }
 
 int FileSeek(GameFile& file, std::int32_t position) {
+    ++FileCalls.Seeks;
     if (position < 0) return EINVAL;
     file.Position = position;
     return 0;
 }
 
 int FileRead(GameFile& file, std::uint8_t& byte) {
+    ++FileCalls.Reads;
     const std::int32_t offset = file.Position - file.BufferStart;
     if (offset < 0 || offset >= file.BufferLength) {
         int got = 0;
@@ -36,13 +41,18 @@ int FileRead(GameFile& file, std::uint8_t& byte) {
 }
 
 int FilePosition(const GameFile& file, std::int32_t& position) {
+    ++FileCalls.Positions;
     position = file.Position;
     return 0;
 }
 
-int FileSize(GameFile& file, std::int32_t& size) { return StoreSize(file.Handle, size); }
+int FileSize(GameFile& file, std::int32_t& size) {
+    ++FileCalls.Sizes;
+    return StoreSize(file.Handle, size);
+}
 
 int FileClose(GameFile& file) {
+    ++FileCalls.Closes;
     const int error = StoreClose(file.Handle);
     file.Handle = -1;
     return error;

@@ -24,6 +24,12 @@ struct GameFile {
     char Name[Text::Capacity + 1] = {};
 };
 
+// How often each operation was asked for: the loaders' cost is counted in them.
+struct FileCallCounts {
+    int Opens, Seeks, Reads, Positions, Sizes, Closes;
+};
+extern FileCallCounts FileCalls;
+
 // Opens an existing file read-only. The name is looked up in the current directory as given,
 // then as the one name there that matches regardless of letter case, as the file system the game
 // was made for ignored case. Names holding a directory are refused.

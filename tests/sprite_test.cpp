@@ -3,6 +3,7 @@
 #include "asset_source.h"
 #include "game/entry.h"
 #include "game/state.h"
+#include "platform/files.h"
 #include "platform/program.h"
 #include "sprite/sprite.h"
 
@@ -115,6 +116,28 @@ TEST(LoadBitmap, ReadsFilesExactlyAsTheyAreLaidOut) {
                     ASSERT_EQ(result.Record.Image[col][row], Untouched) << "written before the refusal";
                 }
             }
+    }
+}
+
+TEST(LoadBitmap, AsksForEveryByteOnItsOwn) {
+    struct Case {
+        int Width, Height, Padding;
+        int Positions; // one position query and one skip per row when rows are padded
+    };
+    for (const Case& c : {Case{36, 48, 0, 0}, Case{10, 5, 2, 5}, Case{7, 3, 1, 3}}) {
+        GameFolder folder;
+        folder.Write("count.bmp", MakeBmp(c.Width, c.Height, Numbered(c.Width, c.Height), c.Padding));
+        StartGraphics();
+        std::filesystem::current_path(folder.Path());
+        static Sprite sprite;
+        FileCalls = {};
+        LoadBitmap(MakeText("count.bmp"), sprite);
+        EXPECT_EQ(FileCalls.Opens, 1);
+        EXPECT_EQ(FileCalls.Reads, 2 + c.Width * c.Height);
+        EXPECT_EQ(FileCalls.Seeks, 3 + c.Positions);
+        EXPECT_EQ(FileCalls.Positions, c.Positions);
+        EXPECT_EQ(FileCalls.Sizes, 1);
+        EXPECT_EQ(FileCalls.Closes, 1);
     }
 }
 
