@@ -239,13 +239,7 @@ TEST(Debris, TheFlameOfTheLastFlightFrameStaysThroughout) {
     auto seen = std::make_shared<Seen>();
     scenario.OnPause = [seen](int pause) {
         if (pause == 1) {
-            RestoreBackground(Craft.X, Craft.Y, Craft);
-            CraftX = 300;
-            CraftY = 479 - Heights[3] - 48 - 0.5;
-            CraftVX = 0;
-            CraftVY = 3.5;
-            SaveBackground(300, Trunc(CraftY), Craft);
-            DrawSprite(300, Trunc(CraftY), Craft);
+            PlaceCraft(300, 479 - Heights[3] - 48 - 0.5, 0, 3.5);
         }
         if (pause >= 2) seen->Screens.push_back(CopyScreen());
         if (pause == 2) {

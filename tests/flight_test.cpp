@@ -191,17 +191,6 @@ TEST(Flight, EscEndsTheFlightWhateverTheFuel) {
     EXPECT_EQ(empty.Ended.Pauses, 5);
 }
 
-// Takes the craft off and sets it down elsewhere, as if it had flown there.
-void PlaceCraft(double x, double y, double vx, double vy) {
-    RestoreBackground(Craft.X, Craft.Y, Craft);
-    CraftX = x;
-    CraftY = y;
-    CraftVX = vx;
-    CraftVY = vy;
-    SaveBackground(Trunc(x), Trunc(y), Craft);
-    DrawSprite(Trunc(x), Trunc(y), Craft);
-}
-
 TEST(Flight, TheEdgesStopTheCraftAndTurnItsSpeedAcross) {
     struct Case {
         const char* Name;

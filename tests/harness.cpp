@@ -82,6 +82,18 @@ void StartScene(const Scenario& scenario) {
     StartUp();
 }
 
+void PlaceCraft(double x, double y, double vx, double vy) {
+    RestoreBackground(Craft.X, Craft.Y, Craft);
+    CraftX = x;
+    CraftY = y;
+    CraftVX = vx;
+    CraftVY = vy;
+    const auto left = static_cast<std::int16_t>(x);
+    const auto top = static_cast<std::int16_t>(y);
+    SaveBackground(left, top, Craft);
+    DrawSprite(left, top, Craft);
+}
+
 GameFolder::GameFolder() {
     std::random_device random;
     Path_ = fs::temp_directory_path() / ("ufo-test-" + std::to_string(random()) + std::to_string(getpid()));

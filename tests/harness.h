@@ -54,6 +54,10 @@ void StartScene(const Scenario& scenario);
 // Runs a routine that may end the program, as RunScenario does.
 Outcome RunRoutine(const std::function<void()>& routine);
 
+// Takes the craft off the screen and sets it down elsewhere with new speeds, as if it had flown
+// there; for tests that start a flight somewhere else.
+void PlaceCraft(double x, double y, double vx, double vy);
+
 // Key presses as the keyboard gives them.
 constexpr KeyPress CharKey(char ch) { return KeyPress{static_cast<std::uint8_t>(ch), 0}; }
 constexpr KeyPress ExtendedKey(std::uint8_t scan) { return KeyPress{0, scan}; }

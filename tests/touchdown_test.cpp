@@ -217,14 +217,8 @@ TEST(WholeGame, TheLastUnitPaidInTheFrameOfTheTouchdownCrashes) {
         scenario.MaxPauses = 50;
         scenario.OnPause = [](int pause) {
             if (pause != 1) return;
-            RestoreBackground(Craft.X, Craft.Y, Craft);
-            CraftX = 300;
-            CraftY = 479 - Heights[3] - 48 - 0.1;
-            CraftVX = 0;
-            CraftVY = 0.5;
+            PlaceCraft(300, 479 - Heights[3] - 48 - 0.1, 0, 0.5);
             Fuel = 1;
-            SaveBackground(300, static_cast<std::int16_t>(CraftY), Craft);
-            DrawSprite(300, static_cast<std::int16_t>(CraftY), Craft);
         };
         const Outcome outcome = RunScenario(scenario);
         EXPECT_EQ(Fuel, thrust ? 0 : 1);
@@ -247,13 +241,7 @@ TEST(WholeGame, ABounceSendsTheCraftUpAndTheNextTouchdownIsJudgedAfresh) {
     scenario.OnPause = [&speeds](int pause) {
         speeds.push_back(CraftVY);
         if (pause != 1) return;
-        RestoreBackground(Craft.X, Craft.Y, Craft);
-        CraftX = 400;
-        CraftY = 479 - Heights[5] - 48 - 1;
-        CraftVX = 0;
-        CraftVY = 1.7;
-        SaveBackground(400, static_cast<std::int16_t>(CraftY), Craft);
-        DrawSprite(400, static_cast<std::int16_t>(CraftY), Craft);
+        PlaceCraft(400, 479 - Heights[5] - 48 - 1, 0, 1.7);
     };
     const Outcome outcome = RunScenario(scenario);
     // 1.7 + 0.02 bounces up at 0.86; gravity brings the craft back down at about 0.86, which lands.
