@@ -1,0 +1,42 @@
+"""Without thrust the craft falls, bursts into its pieces, and they bounce about until Esc."""
+
+import time
+
+from ufo_window import WindowTest, main, wait_for
+
+
+class Crash(WindowTest):
+    def test_without_keys_the_craft_bursts_and_the_pieces_bounce_until_escape(self):
+        game, first = self.launch()
+        self.session.start_flight(game)
+        started = time.monotonic()
+
+        def crashed():
+            self.assertTrue(game.alive(), "the game ended at the crash")
+            picture = self.session.picture_at(first.left, first.top)
+            return picture if not picture.find_sprite(self.files.craft) else None
+
+        wait_for(crashed, 10, what="the crash")
+        self.assertLess(time.monotonic() - started, 10)
+
+        pictures = []
+        while len(pictures) < 10:
+            time.sleep(0.15)
+            pictures.append(self.session.picture_at(first.left, first.top))
+        seen = set()
+        for n, picture in enumerate(pictures):
+            self.assertEqual(picture.find_sprite(self.files.craft), [], f"the craft is back in picture {n}")
+            shown = {p for p, piece in enumerate(self.files.pieces, 1) if picture.find_sprite(piece)}
+            # Pieces drawn later may cover earlier ones, but most show whole.
+            self.assertGreaterEqual(len(shown), 7, f"picture {n} shows only pieces {sorted(shown)}")
+            seen |= shown
+            if n:
+                self.assert_changed(picture, pictures[n - 1], f"pictures {n - 1} and {n} are the same")
+        self.assertEqual(seen, set(range(1, 15)), "pieces never shown whole")
+
+        self.session.key("Escape")
+        self.assert_ends_with(game, 0)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,233 @@
+"""What a desktop does to a window — resizing, full screen, covering, taking the focus away,
+iconifying, closing — and a flood of keys: the game neither crashes nor hangs, keeps its picture
+right, and ends with 0."""
+
+import tempfile
+import time
+
+from ufo_window import PIC_H, PIC_W, WindowTest, land, main, wait_for
+
+
+class FaultTest(WindowTest):
+    def wait_picture(self, session, left, top, scale, timeout=5):
+        """Waits until the whole screen shows only the picture, at this place and scale."""
+
+        seen = []
+
+        def shown():
+            picture = session.picture()
+            found = (picture.left, picture.top, picture.scale) if picture else session.shot().bounds()
+            seen.append(f"{'picture at' if picture else 'non-black area'} {found}")
+            return picture if found == (left, top, scale) else None
+
+        return wait_for(shown, timeout, what=f"the picture at ({left}, {top}) scaled {scale}x", last=seen)
+
+    def assert_moving(self, session, game, count=3):
+        """The game keeps presenting: consecutive pictures differ."""
+        left, top, scale = session.pic_origin(game)
+        pictures = []
+        for _ in range(count):
+            pictures.append(session.picture_at(left, top, scale))
+            time.sleep(0.1)
+        for n in range(1, count):
+            self.assert_changed(pictures[n], pictures[n - 1])
+        return pictures[-1]
+
+    def wait_crash(self, session, game):
+        left, top, scale = session.pic_origin(game)
+        wait_for(lambda: not session.picture_at(left, top, scale).find_sprite(self.files.craft), 10,
+                 what="the crash")
+
+    def assert_closes(self, game):
+        self.assertTrue(game.alive())
+        self.assertEqual(self.session.close_button(), 0)
+        self.assert_ends_with(game, 0)
+        wait_for(lambda: not self.session.windows_named("^Ufo$"), 5, what="the window to go")
+
+    def cover(self, session, geometry="400x200+440+272"):
+        """Maps another client's window over the top 200 rows of the centred game picture."""
+        helper = session.start_helper("xev", "-geometry", geometry, "-event", "structure")
+        window = wait_for(lambda: session.windows_named("^Event Tester$"), 5, what="the covering window")[0]
+        wait_for(lambda: (session.geometry(window) or [False] * 5)[4], 5, what="the covering window to show")
+        return helper, window
+
+
+class Desktop(FaultTest):
+    def test_resizing_scales_by_the_largest_whole_factor_and_centres(self):
+        session = self.new_session(screen=(1920, 1440))
+        game, start = self.launch(session=session)
+        self.assertEqual((start.left, start.top, start.scale), (320, 240, 2))
+        session.xdotool("windowmove", str(game.window), "0", "0")
+        sizes = ((1920, 1440, 3), (1919, 1440, 2), (1920, 1439, 2), (1000, 1440, 1), (1279, 960, 1),
+                 (1280, 960, 2), (640, 480, 1))
+        for width, height, scale in sizes:
+            with self.subTest(size=(width, height)):
+                session.xdotool("windowsize", str(game.window), str(width), str(height))
+                picture = self.wait_picture(session, (width - PIC_W * scale) // 2, (height - PIC_H * scale) // 2, scale)
+                self.assert_same_picture(picture, start, "the enlarged picture")
+                self.assertEqual(picture.scaling_errors(), 0)
+
+        # And while the craft flies.
+        session.start_flight(game)
+        session.xdotool("windowsize", str(game.window), "1920", "1440")
+        self.wait_picture(session, 0, 0, 3)
+        self.assert_moving(session, game)
+        session.key("Escape")
+        self.assert_ends_with(game, 0)
+
+    def test_alt_enter_switches_to_full_screen_and_back(self):
+        for managed in (True, False):
+            with self.subTest(window_manager=managed):
+                session = self.new_session(window_manager=managed)
+                game, start = self.launch(session=session)
+                for phase in ("prompt", "flight"):
+                    before = session.picture_at(start.left, start.top)
+                    session.key("alt+Return")
+                    if managed:
+                        # The whole 1280 x 1024 screen fits 2x, with bars above and below.
+                        picture = self.wait_picture(session, 0, 32, 2)
+                        if phase == "prompt":
+                            self.assert_same_picture(picture, start, "the full-screen picture")
+                            self.assertEqual(picture.scaling_errors(), 0)
+                        else:
+                            self.assert_moving(session, game)
+                    else:
+                        # Nobody resizes the window: it is enough that the game carries on.
+                        time.sleep(0.5)
+                        self.assertTrue(game.alive())
+                    session.key("alt+Return")
+                    back = self.wait_picture(session, start.left, start.top, start.scale)
+                    if phase == "prompt":
+                        # Alt+Enter is not the key that starts the game.
+                        self.assert_same_picture(back, start, "the picture back in the window")
+                        session.start_flight(game)
+                    else:
+                        self.assert_changed(back, before, "the flight stood still in full screen")
+                self.assertEqual(session.close_button(), 0)
+                self.assert_ends_with(game, 0)
+
+    def test_a_covering_window_and_lost_focus_leave_the_game_running(self):
+        session = self.new_session(window_manager=True)
+        game, start = self.launch(session=session)
+
+        # At the prompt: the covered part comes back when the other window goes.
+        helper, _ = self.cover(session)
+        self.assertTrue(game.alive())
+        helper.kill()
+        helper.wait(timeout=10)
+        picture = self.wait_picture(session, start.left, start.top, 1)
+        self.assert_same_picture(picture, start, "the uncovered picture")
+
+        session.xdotool("windowfocus", str(game.window))  # the player clicks the game again
+        session.start_flight(game)
+        self.wait_crash(session, game)
+
+        # Among the crash pieces: covered and without the focus, they keep moving.
+        self.cover(session)
+        self.assertNotEqual(session.xdotool("getwindowfocus").strip(), str(game.window))
+        before = session.picture_at(start.left, start.top)
+        time.sleep(0.3)
+        after = session.picture_at(start.left, start.top)
+        # Only the part below the covering window is compared.
+        self.assertTrue(before.idx[200 * PIC_W:] != after.idx[200 * PIC_W:], "the pieces stopped")
+        self.assertEqual(session.close_button(), 0)
+        self.assert_ends_with(game, 0)
+
+    def test_iconified_the_game_runs_on_and_comes_back_whole(self):
+        session = self.new_session(window_manager=True)
+        game, start = self.launch(session=session)
+
+        def iconified_for(seconds):
+            session.xdotool("windowminimize", str(game.window))
+            wait_for(lambda: not session.geometry(game.window)[4], 5, what="the window to be iconified")
+            time.sleep(seconds)
+            self.assertTrue(game.alive())
+            session.xdotool("windowmap", str(game.window))
+            return self.wait_picture(session, start.left, start.top, 1)
+
+        self.assert_same_picture(iconified_for(0.3), start, "the restored picture")
+        session.start_flight(game)
+        # Iconified in flight for longer than the fall takes: it comes back crashed.
+        self.assertEqual(iconified_for(2.5).find_sprite(self.files.craft), [])
+        self.assert_moving(session, game)
+        session.key("Escape")
+        self.assert_ends_with(game, 0)
+
+
+class Endings(FaultTest):
+    def test_the_close_button_ends_every_phase_with_0(self):
+        def prompt(game):
+            pass
+
+        def flight(game):
+            self.session.start_flight(game)
+
+        def crash(game):
+            self.session.start_flight(game)
+            self.wait_crash(self.session, game)
+
+        for phase in (prompt, flight, crash):
+            with self.subTest(phase=phase.__name__):
+                game, _ = self.launch()
+                phase(game)
+                self.assert_closes(game)
+
+    def test_a_flood_of_keys_neither_grows_memory_nor_disturbs_the_game(self):
+        game, start = self.launch()
+        # Keys the game reads and passes over: characters, extended keys, Enter.
+        keys = ["a", "Down", "7", "F5", "Tab", "Home", "x", "Return", "Delete", "q"] * 40
+
+        def flood():
+            self.session.key(*keys, delay_ms=0)
+
+        flood()  # the first key starts the game, the rest arrive in flight
+        self.wait_crash(self.session, game)
+        flood()  # lets the event queues grow to their working size
+        time.sleep(0.5)
+        before = game.rss_kb()
+        with tempfile.TemporaryFile() as log:
+            # A second listener on the game's window shows that the keys did reach it.
+            listener = self.session.start_helper("xev", "-id", str(game.window), "-event", "keyboard", stdout=log)
+            time.sleep(0.3)
+            for _ in range(3):
+                flood()
+            time.sleep(0.5)
+            after = game.rss_kb()
+            listener.kill()
+            listener.wait(timeout=10)
+            log.seek(0)
+            delivered = log.read().count(b"KeyPress event")
+        self.assertGreaterEqual(delivered, 3 * len(keys))
+        self.assertLess(after - before, 512, f"memory grew from {before} to {after} kB over {delivered} keys")
+        self.assert_moving(self.session, game)
+        self.session.key("Escape")
+        self.assert_ends_with(game, 0)
+
+
+class Landing(FaultTest):
+    def landed_game(self, attempts=3):
+        """A game showing the congratulation; landing by hand may fail, so a few games are tried."""
+        for _ in range(attempts):
+            game, start = self.launch()
+            picture = land(self.session, game, start)
+            if picture is not None:
+                return game, picture
+            self.session.close_button()
+            self.assert_ends_with(game, 0)
+        self.fail(f"no gentle landing in {attempts} games")
+
+    def test_the_close_button_ends_the_congratulation_with_0(self):
+        game, _ = self.landed_game()
+        self.assert_closes(game)
+
+    def test_after_a_gentle_landing_any_key_ends_with_0(self):
+        game, picture = self.landed_game()
+        self.assertEqual(picture.read_text(195, 160, 34), "A kilépéshez nyomj meg egy gombot!")
+        time.sleep(0.3)
+        self.assertTrue(game.alive(), "the congratulation did not wait for a key")
+        self.session.key("b")
+        self.assert_ends_with(game, 0)
+
+
+if __name__ == "__main__":
+    main()

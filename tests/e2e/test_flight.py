@@ -1,0 +1,111 @@
+"""Flying in the real window: the prompt waits for a key, the arrows thrust with their flames
+flickering beside the craft, and the gauge counts the fuel down."""
+
+import time
+
+from ufo_window import CRAFT_START, PROMPT, PROMPT_AT, WindowTest, main, wait_for
+
+# Held keys repeat after a quarter of a second, about 33 times a second, whatever the server's
+# defaults are.
+REPEAT_ARGS = ("r", "-ardelay", "250", "-arinterval", "30")
+
+
+class Flight(WindowTest):
+    server_args = REPEAT_ARGS
+
+    def sample_while_held(self, game, key, done, timeout, seen=lambda samples: ""):
+        """Holds a key and takes screenshots until done(samples) or the timeout; each sample is
+        (seconds since the key went down, picture, craft position). seen(samples) tells a failure
+        what was seen."""
+        left, top, _ = self.session.pic_origin(game)
+        samples = []
+        self.session.xdotool("keydown", key)
+        try:
+            start = time.monotonic()
+            while not done(samples):
+                now = time.monotonic() - start
+                self.assertLess(now, timeout, f"gave up holding {key}; {seen(samples)}")
+                picture = self.session.picture_at(left, top)
+                crafts = picture.find_sprite(self.files.craft)
+                self.assertEqual(len(crafts), 1, f"{now:.2f} s into holding {key}: craft not shown once")
+                samples.append((now, picture, crafts[0]))
+        finally:
+            self.session.xdotool("keyup", key)
+        return samples
+
+    def test_the_prompt_stays_until_a_key_of_either_kind(self):
+        for key in ("a", "Down"):  # a character, and an extended key with its two codes
+            with self.subTest(key=key):
+                game, first = self.launch()
+                time.sleep(0.5)
+                still = self.session.picture_at(first.left, first.top)
+                self.assert_same_picture(still, first, "the picture before any key")
+                self.assertEqual(still.read_text(*PROMPT_AT, len(PROMPT)), PROMPT)
+                self.assertEqual(still.find_sprite(self.files.craft), [CRAFT_START])
+
+                self.session.start_flight(game, key)
+                moved = wait_for(lambda: [p for p in self.session.picture_at(first.left, first.top)
+                                          .find_sprite(self.files.craft) if p[0] > CRAFT_START[0]],
+                                 3, what="the craft to move")
+                self.assertEqual(len(moved), 1)
+                self.session.key("Escape")
+                self.assert_ends_with(game, 0)
+
+    def test_holding_up_keeps_the_craft_up_under_a_flickering_flame(self):
+        game, _ = self.launch()
+        self.session.start_flight(game)
+
+        def done(samples):
+            if not samples:
+                return False
+            flames = {picture.flame(craft) for _, picture, craft in samples}
+            # Without thrust the craft is down within two seconds; three show it held up.
+            return samples[-1][0] > 3 and {1, 2} <= flames
+
+        samples = self.sample_while_held(
+            game, "Up", done, timeout=6,
+            seen=lambda samples: f"flame pictures seen below the craft: {[p.flame(c) for _, p, c in samples]}")
+        fuels = [picture.fuel() for _, picture, _ in samples]
+        self.assertNotIn(None, fuels, "the gauge did not read as a gauge")
+        self.assertEqual(fuels, sorted(fuels, reverse=True), "the fuel went up")
+        self.assertLessEqual(fuels[0], 200)
+        # Auto-repeat: one thrust per repeat, not one for the whole hold.
+        self.assertGreater(fuels[0] - fuels[-1], 40, f"fuel readings {fuels}")
+        rows = [craft[1] for _, _, craft in samples]
+        self.assertLess(min(rows), rows[0], f"the craft never climbed: {rows}")
+        # Falling freely it would be below row 300 after one and a half seconds.
+        late = [craft[1] for t, _, craft in samples if t > 1.5]
+        self.assertLess(max(late), 200, f"the craft was not kept up: {rows}")
+
+        self.session.key("Escape")
+        self.assert_ends_with(game, 0)
+
+    def test_side_arrows_push_the_craft_with_a_flame_on_the_far_side(self):
+        # The craft starts drifting right at 1 pixel a frame, about 100 pixels a second.
+        cases = (("Left", "firert", lambda speed: speed < 0),
+                 ("Right", "firelt", lambda speed: speed > 150))
+        for key, flame, pushed in cases:
+            with self.subTest(key=key):
+                game, _ = self.launch()
+                self.session.start_flight(game)
+
+                def speed(samples):
+                    (t0, _, (x0, _)), (t1, _, (x1, _)) = samples[-2], samples[-1]
+                    return (x1 - x0) / (t1 - t0)
+
+                def done(samples):
+                    flames = {picture.flame(craft, flame) for _, picture, craft in samples}
+                    return len(samples) > 2 and pushed(speed(samples)) and {1, 2} & flames
+
+                samples = self.sample_while_held(
+                    game, key, done, timeout=2.5,
+                    seen=lambda samples: f"craft at {[c for _, _, c in samples]}, flames "
+                                         f"{[p.flame(c, flame) for _, p, c in samples]}")
+                fuels = [picture.fuel() for _, picture, _ in samples]
+                self.assertLess(fuels[-1], fuels[0])
+                self.session.key("Escape")
+                self.assert_ends_with(game, 0)
+
+
+if __name__ == "__main__":
+    main()
