@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -35,6 +36,7 @@ struct WindowState {
     std::unique_ptr<SDL_Texture, TextureDeleter> Texture;
     std::int64_t RefreshNs = 1'000'000'000 / 60;
     std::int64_t LastPresentNs = 0;
+    std::int64_t PresentCostNs = 0; // the slowest recent present, slowly forgotten
     bool NeedsRedraw = false; // the window lost its picture (resize, expose)
     bool Fullscreen = false;
     int WindowedWidth = 0;
@@ -56,6 +58,15 @@ void SleepUntil(std::int64_t deadlineNs) {
     }
 }
 
+// Waking from a sleep takes tens of microseconds; the last of them are waited out awake, so that
+// a pause ends on time.
+void WaitUntil(std::int64_t deadlineNs) {
+    constexpr std::int64_t AwakeNs = 60'000;
+    if (deadlineNs - NowNs() > AwakeNs) SleepUntil(deadlineNs - AwakeNs);
+    while (NowNs() < deadlineNs) {
+    }
+}
+
 void Diagnose(const char* what) {
     char line[512];
     std::snprintf(line, sizeof line, "ufo: %s: %s\n", what, SDL_GetError());
@@ -73,6 +84,7 @@ int StartScale() {
 bool PresentDue() { return Display.Changed || Win.NeedsRedraw; }
 
 void Present() {
+    const std::int64_t startNs = NowNs();
     std::uint32_t colors[256];
     for (int i = 0; i < 256; ++i)
         colors[i] = 0xFF000000u | std::uint32_t{DacLevel(Display.Palette[i][0])} << 16 |
@@ -103,6 +115,7 @@ void Present() {
     Display.Changed = false;
     Win.NeedsRedraw = false;
     Win.LastPresentNs = NowNs();
+    Win.PresentCostNs = std::max(Win.LastPresentNs - startNs, Win.PresentCostNs - Win.PresentCostNs / 32);
 }
 
 // Presents when the picture changed, at most once per display refresh.
@@ -173,11 +186,24 @@ bool BackendOpenWindow() {
     // Presenting must never wait for the display: the pause keeps the game's time.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Sleeps end when asked: the system's usual slack would add up to 50 us to every frame.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Diagnose("no window can be opened");
         return false;
     }
     Win.VideoUp = true;
+    // Without a display SDL falls back to drivers that show nothing; the game would then wait
+    // for a key nobody can press. Those count as no display unless asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        (wanted == nullptr || SDL_strcasecmp(wanted, driver) != 0)) {
+        BackendWriteDiagnostic("ufo: no window can be opened: no display found\n");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Win.VideoUp = false;
+        return false;
+    }
     const int scale = StartScale();
     Win.Window.reset(SDL_CreateWindow("Ufo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
                                       ScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
@@ -213,17 +239,22 @@ bool BackendOpenWindow() {
 
 void BackendPause(int ms) {
     const std::int64_t deadline = NowNs() + std::int64_t{ms} * 1'000'000;
-    // Presenting inside the pause keeps the frame as long as it was on a real VGA screen.
-    for (;;) {
+    // Presenting inside the pause keeps the frame as long as it was on a real VGA screen. A pause
+    // begins with a present when one is due; one that falls due later is made only if it can end
+    // before the deadline, else the next pause begins with it.
+    for (bool first = true;; first = false) {
         PumpEvents();
-        PresentIfDue();
-        const std::int64_t remaining = deadline - NowNs();
-        if (remaining <= 0) return;
-        if (remaining > 2'000'000 && Win.VideoUp) {
-            // Wakes for events; the last stretch is slept to the exact deadline.
-            SDL_WaitEventTimeout(nullptr, static_cast<int>((remaining - 1'000'000) / 1'000'000));
+        if (first || deadline - NowNs() > Win.PresentCostNs) PresentIfDue();
+        const std::int64_t now = NowNs();
+        if (now >= deadline) return;
+        std::int64_t wakeNs = deadline;
+        const std::int64_t dueNs = Win.LastPresentNs + Win.RefreshNs;
+        if (Win.Window && PresentDue() && dueNs > now && dueNs + Win.PresentCostNs < deadline) wakeNs = dueNs;
+        if (wakeNs - now > 2'000'000 && Win.VideoUp) {
+            // Wakes for events; the last stretch is waited to the exact time.
+            SDL_WaitEventTimeout(nullptr, static_cast<int>((wakeNs - now - 1'000'000) / 1'000'000));
         } else {
-            SleepUntil(deadline);
+            WaitUntil(wakeNs);
         }
     }
 }

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the loaders' libFuzzer targets with clang in build-fuzz and fuzzes each for a bounded
+# time from its seed corpus and kept findings. Exits non-zero when any input broke a target; the
+# input is left in the findings folder it prints. Keep a finding by copying it into
+# fuzz/regressions/<target>/, where CTest replays it.
+#
+# Usage: scripts/fuzz.sh [seconds per target]     (default 30, or FUZZ_SECONDS)
+# A longer campaign, an hour per target over 8 processes:
+#   FUZZ_SECONDS=3600 FUZZ_FORK=8 scripts/fuzz.sh
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+seconds="${1:-${FUZZ_SECONDS:-30}}"
+fork="${FUZZ_FORK:-0}"
+build="$root/build-fuzz"
+targets=(load_bitmap load_palette)
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUFO_FUZZ=ON \
+  -DUFO_WINDOW=OFF -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+
+findings="$(mktemp -d "${TMPDIR:-/tmp}/ufo-fuzz.XXXXXX")"
+failed=()
+for target in "${targets[@]}"; do
+  work="$findings/$target"
+  mkdir -p "$work/corpus"
+  options=(-max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+           -artifact_prefix="$work/")
+  [ "$fork" -gt 0 ] && options+=(-fork="$fork")
+  echo "== fuzz $target for ${seconds}s"
+  # New inputs go to the scratch corpus first in the list; the committed seeds stay as they are.
+  broke=0
+  "$build/fuzz/fuzz_$target" "${options[@]}" "$work/corpus" "$root/fuzz/corpus/$target" \
+    "$root/fuzz/regressions/$target" >"$work/log" 2>&1 || broke=1
+  # The last progress line says how many inputs ran and what they covered.
+  grep -E '^#[0-9]+' "$work/log" | tail -n 1 || true
+  ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* >/dev/null 2>&1 && broke=1
+  [ "$broke" -eq 1 ] && failed+=("$target")
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz: inputs broke ${failed[*]}; see $findings" >&2
+  for target in "${failed[@]}"; do tail -n 40 "$findings/$target/log" >&2; done
+  exit 1
+fi
+rm -rf "$findings"
+echo "fuzz: no findings"
