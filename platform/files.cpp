@@ -9,12 +9,13 @@ FileCallCounts FileCalls;
 int FileOpen(GameFile& file, const Text& name) {
     ++FileCalls.Opens;
     file.Handle = -1;
+    file.Size = 0;
     file.Position = 0;
     file.BufferStart = 0;
     file.BufferLength = 0;
     std::memcpy(file.Name, name.Chars, name.Length);
     file.Name[name.Length] = '\0';
-    return StoreOpen(file.Name, file.Handle);
+    return StoreOpen(file.Name, file.Handle, file.Size);
 }
 
 int FileSeek(GameFile& file, std::int32_t position) {
@@ -46,9 +47,10 @@ int FilePosition(const GameFile& file, std::int32_t& position) {
     return 0;
 }
 
-int FileSize(GameFile& file, std::int32_t& size) {
+int FileSize(const GameFile& file, std::int32_t& size) {
     ++FileCalls.Sizes;
-    return StoreSize(file.Handle, size);
+    size = file.Size;
+    return 0;
 }
 
 int FileClose(GameFile& file) {

@@ -16,6 +16,7 @@ struct GameFile {
     static constexpr int BufferSize = 2048;
 
     int Handle = -1;
+    std::int32_t Size = 0; // learnt at the open, which has to look at the file anyway
     std::int32_t Position = 0;
     // Bytes from BufferStart on, kept so that reading one byte at a time needs no system call.
     std::int32_t BufferStart = 0;
@@ -38,15 +39,14 @@ int FileOpen(GameFile& file, const Text& name);
 int FileSeek(GameFile& file, std::int32_t position);
 int FileRead(GameFile& file, std::uint8_t& byte);
 int FilePosition(const GameFile& file, std::int32_t& position);
-int FileSize(GameFile& file, std::int32_t& size);
+int FileSize(const GameFile& file, std::int32_t& size);
 int FileClose(GameFile& file);
 
 // "name: what failed" for the diagnostic line; the text lives until the next call.
 const char* FileErrorDetail(const GameFile& file, const char* operation, int error);
 
 // The store underneath, provided by whichever store the program links.
-int StoreOpen(const char* name, int& handle);
+int StoreOpen(const char* name, int& handle, std::int32_t& size);
 int StoreReadAt(int handle, std::int32_t position, std::uint8_t* bytes, int count, int& got);
-int StoreSize(int handle, std::int32_t& size);
 int StoreClose(int handle);
 const char* StoreErrorText(int error);

@@ -32,11 +32,12 @@ int MemoryStoreOpenCount() {
     return open;
 }
 
-int StoreOpen(const char* name, int& handle) {
+int StoreOpen(const char* name, int& handle, std::int32_t& size) {
     for (int i = 0; i < FileCount; ++i)
         if (std::strcmp(Files[i].Name, name) == 0) {
             Files[i].Open = true;
             handle = i;
+            size = Files[i].Size;
             return 0;
         }
     return ENOENT;
@@ -49,11 +50,6 @@ int StoreReadAt(int handle, std::int32_t position, std::uint8_t* bytes, int coun
         got = count < file.Size - position ? count : file.Size - position;
         std::memcpy(bytes, file.Bytes + position, static_cast<std::size_t>(got));
     }
-    return 0;
-}
-
-int StoreSize(int handle, std::int32_t& size) {
-    size = Files[handle].Size;
     return 0;
 }
 

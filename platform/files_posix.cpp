@@ -13,7 +13,7 @@
 namespace {
 
 // Opens name inside the current directory only: a symbolic link may not lead out of it.
-int OpenBeneath(const char* name, int& handle) {
+int OpenBeneath(const char* name, int& handle, std::int32_t& size) {
     open_how how{};
     how.flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     how.resolve = RESOLVE_BENEATH;
@@ -28,6 +28,9 @@ int OpenBeneath(const char* name, int& handle) {
         return error;
     }
     handle = static_cast<int>(result);
+    // Sizes beyond 2 GiB do not fit the game's 32-bit arithmetic; they are cut to fit, which
+    // only makes such a file read wrongly, never outside its bounds.
+    size = info.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(info.st_size);
     return 0;
 }
 
@@ -74,15 +77,15 @@ bool FindIgnoringCase(const char* name, char* found, std::size_t capacity) {
 
 } // namespace
 
-int StoreOpen(const char* name, int& handle) {
+int StoreOpen(const char* name, int& handle, std::int32_t& size) {
     if (name[0] == '\0' || std::strchr(name, '/') != nullptr || std::strcmp(name, ".") == 0 ||
         std::strcmp(name, "..") == 0)
         return ENOENT;
-    const int error = OpenBeneath(name, handle);
+    const int error = OpenBeneath(name, handle, size);
     if (error != ENOENT) return error;
     char actual[256];
     if (!FindIgnoringCase(name, actual, sizeof actual)) return ENOENT;
-    return OpenBeneath(actual, handle);
+    return OpenBeneath(actual, handle, size);
 }
 
 int StoreReadAt(int handle, std::int32_t position, std::uint8_t* bytes, int count, int& got) {
@@ -94,15 +97,6 @@ int StoreReadAt(int handle, std::int32_t position, std::uint8_t* bytes, int coun
         }
         if (errno != EINTR) return errno;
     }
-}
-
-int StoreSize(int handle, std::int32_t& size) {
-    struct stat info {};
-    if (fstat(handle, &info) != 0) return errno;
-    // Sizes beyond 2 GiB do not fit the game's 32-bit arithmetic; they are cut to fit, which
-    // only makes such a file read wrongly, never outside its bounds.
-    size = info.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(info.st_size);
-    return 0;
 }
 
 int StoreClose(int handle) { return close(handle) == 0 ? 0 : errno; }
