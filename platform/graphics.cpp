@@ -25,9 +25,7 @@ GraphicsState State;
 // Every operation but the start-up ones ends the program when graphics never started, as the
 // library of the game's platform did.
 void RequireGraphics() {
-    if (Display.Started) return;
-    WriteConsole("BGI Error: Graphics not initialized (use InitGraph)\r\n");
-    EndProgram(1);
+    if (!Display.Started) GraphicsNotStarted();
 }
 
 inline void Plot(int x, int y, std::uint8_t color) {
@@ -78,6 +76,11 @@ void StartMode() {
 }
 
 } // namespace
+
+void GraphicsNotStarted() {
+    WriteConsole("BGI Error: Graphics not initialized (use InitGraph)\r\n");
+    EndProgram(1);
+}
 
 void ResetGraphics() {
     std::memset(&Display, 0, sizeof Display);
@@ -196,17 +199,4 @@ void OutTextXY(std::int16_t x, std::int16_t y, const Text& text) {
             for (int column = 0; column < 8; ++column)
                 if (glyph[row] & (0x80 >> column)) Plot(left + column, y + row, State.Color);
     }
-}
-
-void PutPixel(std::int16_t x, std::int16_t y, std::uint8_t color) {
-    RequireGraphics();
-    ++PixelCalls.Puts;
-    Plot(x, y, color);
-}
-
-std::uint8_t GetPixel(std::int16_t x, std::int16_t y) {
-    RequireGraphics();
-    ++PixelCalls.Gets;
-    if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return OffScreenColor;
-    return Display.Pixels[y][x];
 }

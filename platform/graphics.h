@@ -35,8 +35,8 @@ void SetColor(std::uint8_t color);
 void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 void FillPoly(int count, const PointType* points);
 void OutTextXY(std::int16_t x, std::int16_t y, const Text& text);
-void PutPixel(std::int16_t x, std::int16_t y, std::uint8_t color);
-std::uint8_t GetPixel(std::int16_t x, std::int16_t y);
+inline void PutPixel(std::int16_t x, std::int16_t y, std::uint8_t color);
+inline std::uint8_t GetPixel(std::int16_t x, std::int16_t y);
 
 // The screen as the display hardware sees it. Read by the backends and by tests.
 struct DisplayState {
@@ -56,6 +56,25 @@ extern PixelCallCounts PixelCalls;
 
 // Back to the state of a freshly started program.
 void ResetGraphics();
+
+// Ends the program as the library does when drawing is asked of it before graphics started.
+[[noreturn]] void GraphicsNotStarted();
+
+// The pixel operations are the sprites' inner loops, so they are inlined.
+inline void PutPixel(std::int16_t x, std::int16_t y, std::uint8_t color) {
+    if (!Display.Started) GraphicsNotStarted();
+    ++PixelCalls.Puts;
+    if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return;
+    Display.Pixels[y][x] = color;
+    Display.Changed = true;
+}
+
+inline std::uint8_t GetPixel(std::int16_t x, std::int16_t y) {
+    if (!Display.Started) GraphicsNotStarted();
+    ++PixelCalls.Gets;
+    if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return OffScreenColor;
+    return Display.Pixels[y][x];
+}
 
 // The VGA DAC takes six bits per component; the upper two are dropped.
 constexpr std::uint8_t DacLevel(std::uint8_t component) {
