@@ -40,7 +40,9 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const 
                                                          void (*onFree)(const volatile void*));
 
 namespace {
-void OnMalloc(const volatile void*, std::size_t) { Note(); }
+void OnMalloc(const volatile void*, std::size_t) {
+    Note();
+}
 void OnFree(const volatile void*) {}
 [[maybe_unused]] const int Installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
 } // namespace

@@ -1,7 +1,7 @@
 // A frame of the flight or of the crash takes nothing from the heap: the game keeps its state in
 // fixed records, and a frame must never wait for the allocator.
-#include "aloft.h"
 #include "alloc_count.h"
+#include "aloft.h"
 #include "headless_flight.h"
 
 #include "crash/debris.h"
@@ -40,7 +40,8 @@ TEST(FrameAllocations, AThousandCrashFramesTakeNothingFromTheHeap) {
     ExpectTheCounterSeesTheHeap();
     StartHeadlessCrash(3);
     StartCountingAllocations();
-    for (int frame = 0; frame < Frames; ++frame) RunDebrisFrame();
+    for (int frame = 0; frame < Frames; ++frame)
+        RunDebrisFrame();
     EXPECT_EQ(StopCountingAllocations(), 0u);
 }
 

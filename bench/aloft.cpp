@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr double LowestY = 250;      // well above the highest ground the craft could reach
+constexpr double LowestY = 250; // well above the highest ground the craft could reach
 constexpr double PutBackY = 100;
 constexpr double SinkingSpeed = 0.3;
 constexpr double DriftSpeed = 1;

@@ -3,8 +3,8 @@
 // Usage: frame_bench [frames]
 // Built twice: reading the game's files through the operating system as the game does, and
 // (frame_bench_memory) from copies held in memory, which shows what the files cost.
-#include "aloft.h"
 #include "alloc_count.h"
+#include "aloft.h"
 #include "headless_flight.h"
 #include "stats.h"
 
@@ -53,8 +53,8 @@ template <typename Frame> std::vector<double> TimeFrames(int frames, Frame frame
 }
 
 void PrintCallsPerFrame(int frames) {
-    std::printf("%-44s file opens %.1f, byte reads %.0f, pixel gets %.0f, puts %.0f\n", "  calls per frame:",
-                double(FileCalls.Opens) / frames, double(FileCalls.Reads) / frames,
+    std::printf("%-44s file opens %.1f, byte reads %.0f, pixel gets %.0f, puts %.0f\n",
+                "  calls per frame:", double(FileCalls.Opens) / frames, double(FileCalls.Reads) / frames,
                 double(PixelCalls.Gets) / frames, double(PixelCalls.Puts) / frames);
 }
 
@@ -67,7 +67,9 @@ void HoldFilesInMemory() {
     if (folder == nullptr) return;
     while (const dirent* entry = readdir(folder)) {
         const std::string name = entry->d_name;
-        if (name.size() < 5 || (name.substr(name.size() - 4) != ".bmp" && name.substr(name.size() - 4) != ".pal")) continue;
+        if (name.size() < 5 ||
+            (name.substr(name.size() - 4) != ".bmp" && name.substr(name.size() - 4) != ".pal"))
+            continue;
         std::ifstream in(std::string(UFO_DIST_DIR) + "/" + name, std::ios::binary);
         names.push_back(name);
         contents.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -106,7 +108,8 @@ int main(int argc, char** argv) {
         PrintSummary("  of which the benchmark's own key push", aloft, "us");
 
         StartCountingAllocations();
-        for (int i = 0; i < CountedFrames; ++i) FlyAFrame();
+        for (int i = 0; i < CountedFrames; ++i)
+            FlyAFrame();
         const std::uint64_t flightAllocations = StopCountingAllocations();
 
         StartHeadlessCrash(1);
@@ -116,7 +119,8 @@ int main(int argc, char** argv) {
         PrintSummary("crash frame, game work", crash, "us");
         PrintCallsPerFrame(WarmUpFrames + frames);
         StartCountingAllocations();
-        for (int i = 0; i < CountedFrames; ++i) RunDebrisFrame();
+        for (int i = 0; i < CountedFrames; ++i)
+            RunDebrisFrame();
         const std::uint64_t crashAllocations = StopCountingAllocations();
 
         static Sprite picture;
@@ -126,8 +130,8 @@ int main(int argc, char** argv) {
         const std::vector<double> flames = TimeFrames(LoadRepeats, ReloadFlames);
         PrintSummary("ReloadFlames, three pictures", flames, "us");
 
-        std::printf("%-44s %llu over %d flight frames, %llu over %d crash frames\n", "heap allocations:",
-                    static_cast<unsigned long long>(flightAllocations), CountedFrames,
+        std::printf("%-44s %llu over %d flight frames, %llu over %d crash frames\n",
+                    "heap allocations:", static_cast<unsigned long long>(flightAllocations), CountedFrames,
                     static_cast<unsigned long long>(crashAllocations), CountedFrames);
     } catch (const ProgramEnded& ended) {
         std::fprintf(stderr, "frame_bench: the game ended with %d: %s%s\n", ended.ExitCode,

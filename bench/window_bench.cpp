@@ -4,8 +4,8 @@
 //   window_bench landed           the success ending waiting for its key, for measuring its CPU
 //                                 use from outside; never ends by itself
 // Runs from the ready-to-run folder.
-#include "aloft.h"
 #include "alloc_count.h"
+#include "aloft.h"
 #include "stats.h"
 
 #include "game/entry.h"
@@ -48,10 +48,11 @@ void MeasurePeriod(int frames) {
     }
     const std::uint64_t allocations = StopCountingAllocations();
     std::vector<double> periods;
-    for (std::size_t i = 1; i < starts.size(); ++i) periods.push_back(double(starts[i] - starts[i - 1]) / 1e6);
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        periods.push_back(double(starts[i] - starts[i - 1]) / 1e6);
     PrintSummary("frame period in the window", periods, "ms");
-    std::printf("%-44s %.2f per frame (window backend and system libraries)\n", "heap allocations:",
-                double(allocations) / frames);
+    std::printf("%-44s %.2f per frame (window backend and system libraries)\n",
+                "heap allocations:", double(allocations) / frames);
     std::fflush(stdout);
 }
 

@@ -28,7 +28,8 @@ std::uint8_t PatternAt(int width, int column, int fileRow) {
 }
 
 void Put32(std::vector<std::uint8_t>& bytes, int at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 // The header and all 255 rows of a picture of this width; a picture of height h is its first
@@ -45,7 +46,8 @@ std::vector<std::uint8_t> Rows(int width, int stride) {
     bytes[28] = 8;
     for (int fileRow = 0; fileRow < LargestSide; ++fileRow)
         for (int column = 0; column < width; ++column)
-            bytes[static_cast<std::size_t>(HeaderSize + fileRow * stride + column)] = PatternAt(width, column, fileRow);
+            bytes[static_cast<std::size_t>(HeaderSize + fileRow * stride + column)] =
+                PatternAt(width, column, fileRow);
     return bytes;
 }
 
@@ -65,15 +67,16 @@ bool Untouched(const void* bytes, std::size_t count) {
 // What is wrong with the record after loading a width x height picture, or nullptr.
 const char* Fault(const GuardedSprite& record, int exitCode, int width, int height) {
     const Sprite& sprite = record.Picture;
-    const int expected = height == 0                                                  ? 200
+    const int expected = height == 0                                          ? 200
                          : width > SpriteMaxWidth || height > SpriteMaxHeight ? 201
-                                                                                      : Loaded;
+                                                                              : Loaded;
     if (exitCode != expected) return expected == Loaded ? "refused" : "not refused as it should be";
     if (sprite.Width != width || sprite.Height != height) return "width or height misread";
     if (!Untouched(record.Before, sizeof record.Before) || !Untouched(record.After, sizeof record.After))
         return "wrote outside the sprite";
     const auto* raw = reinterpret_cast<const std::uint8_t*>(&sprite);
-    if (!Untouched(raw + offsetof(Sprite, Background), offsetof(Sprite, Width) - offsetof(Sprite, Background)) ||
+    if (!Untouched(raw + offsetof(Sprite, Background),
+                   offsetof(Sprite, Width) - offsetof(Sprite, Background)) ||
         !Untouched(raw + offsetof(Sprite, Transparent), sizeof(Sprite) - offsetof(Sprite, Transparent)))
         return "wrote more of the sprite than its picture and size";
     for (int column = 0; column < SpriteMaxWidth; ++column)
@@ -81,7 +84,8 @@ const char* Fault(const GuardedSprite& record, int exitCode, int width, int heig
             const bool inside = exitCode == Loaded && column < width && row < height;
             // Rows are stored bottom-up.
             const std::uint8_t want = inside ? PatternAt(width, column, height - 1 - row) : Guard;
-            if (sprite.Image[column][row] != want) return inside ? "a pixel differs" : "wrote a cell outside the picture";
+            if (sprite.Image[column][row] != want)
+                return inside ? "a pixel differs" : "wrote a cell outside the picture";
         }
     if (exitCode == Loaded && MemoryStoreOpenCount() != 0) return "left the file open";
     return nullptr;
@@ -110,7 +114,9 @@ TEST(LoadBitmapSweep, EverySizeLoadsItsPixelsExactlyOrIsRefused) {
             }
             loaded += exitCode == Loaded;
             if (const char* fault = Fault(record, exitCode, width, height)) {
-                if (++faults <= 10) ADD_FAILURE() << width << " x " << height << ": " << fault << " (exit " << exitCode << ")";
+                if (++faults <= 10)
+                    ADD_FAILURE() << width << " x " << height << ": " << fault << " (exit " << exitCode
+                                  << ")";
             }
         }
     }

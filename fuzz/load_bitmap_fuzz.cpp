@@ -61,11 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Only the picture, its width and its height belong to the loader. Compared as bytes: the
     // guard is no valid bool.
     const auto* raw = reinterpret_cast<const std::uint8_t*>(&sprite);
-    if (!Untouched(raw + offsetof(Sprite, Background), offsetof(Sprite, Width) - offsetof(Sprite, Background)) ||
+    if (!Untouched(raw + offsetof(Sprite, Background),
+                   offsetof(Sprite, Width) - offsetof(Sprite, Background)) ||
         !Untouched(raw + offsetof(Sprite, Transparent), sizeof(Sprite) - offsetof(Sprite, Transparent)))
         Fail("wrote more of the sprite than its picture and size", exitCode);
 
-    const bool fits = sprite.Height != 0 && sprite.Width <= SpriteMaxWidth && sprite.Height <= SpriteMaxHeight;
+    const bool fits =
+        sprite.Height != 0 && sprite.Width <= SpriteMaxWidth && sprite.Height <= SpriteMaxHeight;
     if (exitCode == -1) {
         if (!fits) Fail("accepted a picture the record cannot hold", exitCode);
         if (MemoryStoreOpenCount() != 0) Fail("left the file open", exitCode);
@@ -74,15 +76,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail("ended with an unexpected error number", exitCode);
         char line[32];
         std::snprintf(line, sizeof line, "Runtime error %03d at ", exitCode);
-        if (HeadlessResult().Output.rfind(line, 0) != 0) Fail("ended without its run-time error line", exitCode);
-        if ((exitCode == ZeroHeight || exitCode == TooLarge) && fits) Fail("refused a picture that fits", exitCode);
+        if (HeadlessResult().Output.rfind(line, 0) != 0)
+            Fail("ended without its run-time error line", exitCode);
+        if ((exitCode == ZeroHeight || exitCode == TooLarge) && fits)
+            Fail("refused a picture that fits", exitCode);
     }
     // Pixels are read only into the cells of a picture that fits.
     for (int column = 0; column < SpriteMaxWidth; ++column)
         for (int row = 0; row < SpriteMaxHeight; ++row) {
-            const bool inside = fits && exitCode != ZeroHeight && exitCode != TooLarge && column < sprite.Width &&
-                                row < sprite.Height;
-            if (!inside && sprite.Image[column][row] != Guard) Fail("wrote a cell outside the picture", exitCode);
+            const bool inside = fits && exitCode != ZeroHeight && exitCode != TooLarge &&
+                                column < sprite.Width && row < sprite.Height;
+            if (!inside && sprite.Image[column][row] != Guard)
+                Fail("wrote a cell outside the picture", exitCode);
         }
     return 0;
 }

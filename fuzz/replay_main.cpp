@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
         for (const fs::path& input : inputs) {
             std::snprintf(Current, sizeof Current, "%s", input.c_str());
             std::ifstream in(input, std::ios::binary);
-            const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                                  std::istreambuf_iterator<char>()};
             if (!in.good() && !in.eof()) {
                 std::fprintf(stderr, "replay: cannot read %s\n", input.c_str());
                 return 1;

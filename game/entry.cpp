@@ -71,10 +71,11 @@ void DrawTerrain() {
         const int right = left + StripWidth - 1;
         SetFillStyle(SolidFill, GroundColor);
         SetColor(GroundColor);
-        const PointType corners[4] = {{static_cast<std::int16_t>(left), 480},
-                                      {static_cast<std::int16_t>(right), 480},
-                                      {static_cast<std::int16_t>(right), static_cast<std::int16_t>(481 - h[i + 1])},
-                                      {static_cast<std::int16_t>(left), static_cast<std::int16_t>(481 - h[i])}};
+        const PointType corners[4] = {
+            {static_cast<std::int16_t>(left), 480},
+            {static_cast<std::int16_t>(right), 480},
+            {static_cast<std::int16_t>(right), static_cast<std::int16_t>(481 - h[i + 1])},
+            {static_cast<std::int16_t>(left), static_cast<std::int16_t>(481 - h[i])}};
         FillPoly(4, corners);
         const bool climbs = h[i + 1] > h[i];
         for (int k = 0; k < 3; ++k) {

@@ -33,7 +33,8 @@ void JudgeTouchdown() {
 
 void ShowLanded() {
     Key = 0;
-    while (KeyAvailable()) Key = NextKey();
+    while (KeyAvailable())
+        Key = NextKey();
     SetColor(TextColor);
     OutTextXY(200, 150, Congratulation);
     OutTextXY(195, 160, ExitPrompt);

@@ -20,7 +20,9 @@ int FileCount;
 
 } // namespace
 
-void MemoryStoreClear() { FileCount = 0; }
+void MemoryStoreClear() {
+    FileCount = 0;
+}
 
 void MemoryStoreAdd(const char* name, const std::uint8_t* bytes, std::int32_t size) {
     if (FileCount < MaxMemoryFiles) Files[FileCount++] = {name, bytes, size, false};
@@ -28,7 +30,8 @@ void MemoryStoreAdd(const char* name, const std::uint8_t* bytes, std::int32_t si
 
 int MemoryStoreOpenCount() {
     int open = 0;
-    for (int i = 0; i < FileCount; ++i) open += Files[i].Open ? 1 : 0;
+    for (int i = 0; i < FileCount; ++i)
+        open += Files[i].Open ? 1 : 0;
     return open;
 }
 
@@ -58,4 +61,6 @@ int StoreClose(int handle) {
     return 0;
 }
 
-const char* StoreErrorText(int error) { return std::strerror(error); }
+const char* StoreErrorText(int error) {
+    return std::strerror(error);
+}

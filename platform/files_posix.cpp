@@ -99,7 +99,9 @@ int StoreReadAt(int handle, std::int32_t position, std::uint8_t* bytes, int coun
     }
 }
 
-int StoreClose(int handle) { return close(handle) == 0 ? 0 : errno; }
+int StoreClose(int handle) {
+    return close(handle) == 0 ? 0 : errno;
+}
 
 const char* StoreErrorText(int error) {
     if (error == ENOENT) return "no such file in the current directory";

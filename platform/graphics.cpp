@@ -42,7 +42,8 @@ void FillRect(int x1, int y1, int x2, int y2, std::uint8_t color) {
     x2 = std::min(x2, ScreenWidth - 1);
     y2 = std::min(y2, ScreenHeight - 1);
     if (x1 > x2 || y1 > y2) return;
-    for (int y = y1; y <= y2; ++y) std::memset(&Display.Pixels[y][x1], color, x2 - x1 + 1);
+    for (int y = y1; y <= y2; ++y)
+        std::memset(&Display.Pixels[y][x1], color, x2 - x1 + 1);
     Display.Changed = true;
 }
 

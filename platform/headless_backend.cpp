@@ -24,7 +24,9 @@ void HeadlessStart(HeadlessConfig config) {
     NextScripted = 0;
 }
 
-const HeadlessRecord& HeadlessResult() { return Record; }
+const HeadlessRecord& HeadlessResult() {
+    return Record;
+}
 
 bool BackendOpenWindow() {
     if (!Config.DisplayAvailable) return false;
@@ -40,7 +42,9 @@ void BackendPause(int ms) {
     if (Record.Pauses >= Config.MaxPauses) throw ScenarioTooLong{};
 }
 
-void BackendPollEvents() { DeliverDueKeys(); }
+void BackendPollEvents() {
+    DeliverDueKeys();
+}
 
 void BackendWaitForEvent() {
     // While the game waits, time runs on until the script's next key.
@@ -50,10 +54,18 @@ void BackendWaitForEvent() {
     PushKeyPress(Config.Keys[NextScripted++].Press);
 }
 
-void BackendExit(int exitCode) { throw ProgramEnded{exitCode}; }
+void BackendExit(int exitCode) {
+    throw ProgramEnded{exitCode};
+}
 
-std::uint64_t BackendClockSeed() { return Config.Seed; }
+std::uint64_t BackendClockSeed() {
+    return Config.Seed;
+}
 
-void BackendWriteOutput(const char* bytes, std::size_t count) { Record.Output.append(bytes, count); }
+void BackendWriteOutput(const char* bytes, std::size_t count) {
+    Record.Output.append(bytes, count);
+}
 
-void BackendWriteDiagnostic(const char* line) { Record.Diagnostic += line; }
+void BackendWriteDiagnostic(const char* line) {
+    Record.Diagnostic += line;
+}

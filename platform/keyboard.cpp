@@ -14,13 +14,19 @@ struct KeyboardState {
 };
 KeyboardState Keyboard;
 
-bool CodeWaiting() { return Keyboard.ScanPending || Keyboard.Count > 0; }
+bool CodeWaiting() {
+    return Keyboard.ScanPending || Keyboard.Count > 0;
+}
 
 } // namespace
 
-void ResetKeyboard() { Keyboard = {}; }
+void ResetKeyboard() {
+    Keyboard = {};
+}
 
-void NoteKeyboardIdleBreak() { Keyboard.FruitlessPolls = 0; }
+void NoteKeyboardIdleBreak() {
+    Keyboard.FruitlessPolls = 0;
+}
 
 bool PushKeyPress(KeyPress press) {
     if (Keyboard.Count == TypeAheadCapacity) return false;
@@ -29,7 +35,9 @@ bool PushKeyPress(KeyPress press) {
     return true;
 }
 
-int WaitingKeyPresses() { return Keyboard.Count; }
+int WaitingKeyPresses() {
+    return Keyboard.Count;
+}
 
 bool KeyAvailable() {
     BackendPollEvents();

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-void EndProgram(int exitCode) { BackendExit(exitCode); }
+void EndProgram(int exitCode) {
+    BackendExit(exitCode);
+}
 
 void FormatRuntimeError(int errorNumber, ErrorSite site, char* line) {
     std::snprintf(line, 40, "Runtime error %03d at %04X:%04X.\r\n", errorNumber % 1000, site.Segment,
@@ -24,4 +26,6 @@ void FatalError(int errorNumber, ErrorSite site, const char* detail) {
     EndProgram(errorNumber);
 }
 
-void WriteConsole(const char* text) { BackendWriteOutput(text, std::strlen(text)); }
+void WriteConsole(const char* text) {
+    BackendWriteOutput(text, std::strlen(text));
+}

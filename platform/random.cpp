@@ -30,7 +30,9 @@ void RandomSeed(std::uint64_t seed) {
     Next32();
 }
 
-void Randomize() { RandomSeed(BackendClockSeed()); }
+void Randomize() {
+    RandomSeed(BackendClockSeed());
+}
 
 std::int32_t Random(std::int32_t range) {
     if (range < 1) return 0;

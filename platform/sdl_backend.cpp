@@ -37,7 +37,7 @@ struct WindowState {
     std::int64_t RefreshNs = 1'000'000'000 / 60;
     std::int64_t LastPresentNs = 0;
     std::int64_t PresentCostNs = 0; // the slowest recent present, slowly forgotten
-    bool NeedsRedraw = false; // the window lost its picture (resize, expose)
+    bool NeedsRedraw = false;       // the window lost its picture (resize, expose)
     bool Fullscreen = false;
     int WindowedWidth = 0;
     int WindowedHeight = 0;
@@ -81,7 +81,9 @@ int StartScale() {
     return std::max(scale, 1);
 }
 
-bool PresentDue() { return Display.Changed || Win.NeedsRedraw; }
+bool PresentDue() {
+    return Display.Changed || Win.NeedsRedraw;
+}
 
 void Present() {
     const std::int64_t startNs = NowNs();
@@ -98,7 +100,8 @@ void Present() {
     for (int y = 0; y < ScreenHeight; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
         const std::uint8_t* source = Display.Pixels[y];
-        for (int x = 0; x < ScreenWidth; ++x) row[x] = colors[source[x]];
+        for (int x = 0; x < ScreenWidth; ++x)
+            row[x] = colors[source[x]];
     }
     SDL_UnlockTexture(Win.Texture.get());
 
@@ -160,11 +163,13 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_TEXTINPUT: {
         KeyPress presses[32];
         const int count = TranslateTextInput(event.text.text, SDL_GetModState(), presses, 32);
-        for (int i = 0; i < count; ++i) PushKeyPress(presses[i]);
+        for (int i = 0; i < count; ++i)
+            PushKeyPress(presses[i]);
         return;
     }
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             event.window.event == SDL_WINDOWEVENT_RESTORED)
             Win.NeedsRedraw = true;
         return;
@@ -176,7 +181,8 @@ void HandleEvent(const SDL_Event& event) {
 void PumpEvents() {
     if (!Win.VideoUp) return;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+    while (SDL_PollEvent(&event) != 0)
+        HandleEvent(event);
 }
 
 } // namespace
@@ -205,8 +211,9 @@ bool BackendOpenWindow() {
         return false;
     }
     const int scale = StartScale();
-    Win.Window.reset(SDL_CreateWindow("Ufo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
-                                      ScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    Win.Window.reset(SDL_CreateWindow("Ufo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      ScreenWidth * scale, ScreenHeight * scale,
+                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!Win.Window) {
         Diagnose("no window can be opened");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -259,7 +266,9 @@ void BackendPause(int ms) {
     }
 }
 
-void BackendPollEvents() { PumpEvents(); }
+void BackendPollEvents() {
+    PumpEvents();
+}
 
 void BackendWaitForEvent() {
     PumpEvents();
@@ -290,6 +299,10 @@ std::uint64_t BackendClockSeed() {
            static_cast<std::uint64_t>(NowNs());
 }
 
-void BackendWriteOutput(const char* bytes, std::size_t count) { std::fwrite(bytes, 1, count, stdout); }
+void BackendWriteOutput(const char* bytes, std::size_t count) {
+    std::fwrite(bytes, 1, count, stdout);
+}
 
-void BackendWriteDiagnostic(const char* line) { std::fputs(line, stderr); }
+void BackendWriteDiagnostic(const char* line) {
+    std::fputs(line, stderr);
+}

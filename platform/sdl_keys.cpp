@@ -9,9 +9,13 @@ bool AltHeld(Uint16 modifiers) {
     return (modifiers & KMOD_LALT) != 0 || ((modifiers & KMOD_RALT) != 0 && (modifiers & KMOD_MODE) == 0);
 }
 
-bool CtrlHeld(Uint16 modifiers) { return (modifiers & KMOD_CTRL) != 0; }
+bool CtrlHeld(Uint16 modifiers) {
+    return (modifiers & KMOD_CTRL) != 0;
+}
 
-KeyPress Extended(std::uint8_t scan) { return KeyPress{0, scan}; }
+KeyPress Extended(std::uint8_t scan) {
+    return KeyPress{0, scan};
+}
 
 // Scan codes of the PC keyboard for the letter keys, by position.
 std::uint8_t LetterScan(SDL_Scancode scancode) {
@@ -121,6 +125,7 @@ int TranslateTextInput(const char* utf8, Uint16 modifiers, KeyPress* presses, in
     constexpr int MaxChars = 32; // SDL's text event holds at most 31 bytes
     std::uint8_t codes[MaxChars];
     const int count = Utf8ToCp437(utf8, codes, capacity < MaxChars ? capacity : MaxChars);
-    for (int i = 0; i < count; ++i) presses[i] = KeyPress{codes[i], 0};
+    for (int i = 0; i < count; ++i)
+        presses[i] = KeyPress{codes[i], 0};
     return count;
 }

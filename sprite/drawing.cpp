@@ -4,7 +4,9 @@
 namespace {
 
 // Positions are 16-bit screen coordinates, and so are their sums.
-inline std::int16_t At(int base, int offset) { return static_cast<std::int16_t>(base + offset); }
+inline std::int16_t At(int base, int offset) {
+    return static_cast<std::int16_t>(base + offset);
+}
 
 constexpr std::uint8_t SeeThrough = 255;
 
@@ -14,12 +16,14 @@ void SaveBackground(std::int16_t x, std::int16_t y, Sprite& sprite) {
     sprite.X = x;
     sprite.Y = y;
     for (int r = 0; r < sprite.Height; ++r)
-        for (int c = 0; c < sprite.Width; ++c) sprite.Background[c][r] = GetPixel(At(x, c), At(y, r));
+        for (int c = 0; c < sprite.Width; ++c)
+            sprite.Background[c][r] = GetPixel(At(x, c), At(y, r));
 }
 
 void RestoreBackground(std::int16_t x, std::int16_t y, const Sprite& sprite) {
     for (int r = 0; r < sprite.Height; ++r)
-        for (int c = 0; c < sprite.Width; ++c) PutPixel(At(x, c), At(y, r), sprite.Background[c][r]);
+        for (int c = 0; c < sprite.Width; ++c)
+            PutPixel(At(x, c), At(y, r), sprite.Background[c][r]);
 }
 
 void DrawSprite(std::int16_t x, std::int16_t y, Sprite& sprite) {
@@ -44,10 +48,12 @@ void DrawSprite(std::int16_t x, std::int16_t y, Sprite& sprite) {
     sprite.X = x;
     sprite.Y = y;
     for (int r = 0; r < sprite.Height; ++r)
-        for (int c = 0; c < sprite.Width; ++c) sprite.Background[c][r] = under[c][r];
+        for (int c = 0; c < sprite.Width; ++c)
+            sprite.Background[c][r] = under[c][r];
 }
 
-void EraseSpriteTrail(std::int16_t x, std::int16_t y, std::int16_t dx, std::int16_t dy, const Sprite& sprite) {
+void EraseSpriteTrail(std::int16_t x, std::int16_t y, std::int16_t dx, std::int16_t dy,
+                      const Sprite& sprite) {
     const int width = sprite.Width;
     const int height = sprite.Height;
     for (int r = 0; r < height; ++r)
@@ -55,7 +61,8 @@ void EraseSpriteTrail(std::int16_t x, std::int16_t y, std::int16_t dx, std::int1
             // The cell of the moved sprite that will lie on this screen pixel.
             const int movedC = c - dx;
             const int movedR = r - dy;
-            const bool movedInside = movedC >= 0 && movedC <= width - 1 && movedR >= 0 && movedR <= height - 1;
+            const bool movedInside =
+                movedC >= 0 && movedC <= width - 1 && movedR >= 0 && movedR <= height - 1;
             const bool uncovered = movedInside && sprite.Image[movedC][movedR] == sprite.TransparentColor &&
                                    sprite.Image[c][r] != SeeThrough;
             if (uncovered || (dx > 0 && c < dx) || (dx < 0 && c > dx + width - 1) || (dy > 0 && r < dy) ||

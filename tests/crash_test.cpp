@@ -10,7 +10,9 @@
 
 namespace {
 
-std::int16_t Trunc(double value) { return static_cast<std::int16_t>(value); }
+std::int16_t Trunc(double value) {
+    return static_cast<std::int16_t>(value);
+}
 
 // One piece of the given size with a solid picture, everything else zero.
 Debris MakePiece(int width, int height, double x, double y, double vx, double vy) {
@@ -20,7 +22,8 @@ Debris MakePiece(int width, int height, double x, double y, double vx, double vy
     piece.Picture.Transparent = true;
     piece.Picture.TransparentColor = 255;
     for (int c = 0; c < width; ++c)
-        for (int r = 0; r < height; ++r) piece.Picture.Image[c][r] = 40;
+        for (int r = 0; r < height; ++r)
+            piece.Picture.Image[c][r] = 40;
     piece.X = x;
     piece.Y = y;
     piece.VX = vx;
@@ -49,7 +52,8 @@ TEST(DebrisStep, WallsTopGroundAndGravity) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         StartGraphics();
-        for (std::int16_t& height : Heights) height = 50;
+        for (std::int16_t& height : Heights)
+            height = 50;
         Debris piece = MakePiece(c.Width, c.Height, c.X, c.Y, c.VX, c.VY);
         MovePiece(piece);
         EXPECT_NEAR(piece.X, c.AfterX, 1e-9);
@@ -62,7 +66,8 @@ TEST(DebrisStep, WallsTopGroundAndGravity) {
 TEST(DebrisStep, TheGroundIsTheColumnOfTheLeftEdge) {
     for (auto [x, bounces] : {std::pair{79.9, false}, std::pair{80.0, true}}) {
         StartGraphics();
-        for (std::int16_t& height : Heights) height = 20;
+        for (std::int16_t& height : Heights)
+            height = 20;
         Heights[1] = 99; // ground line 380 in column 1, 459 in column 0
         Debris piece = MakePiece(10, 10, x, 400, 0, 0.5);
         MovePiece(piece);
@@ -72,7 +77,8 @@ TEST(DebrisStep, TheGroundIsTheColumnOfTheLeftEdge) {
 
 TEST(DebrisStep, ARestingPieceBelowTheLineCreepsUp) {
     StartGraphics();
-    for (std::int16_t& height : Heights) height = 50;
+    for (std::int16_t& height : Heights)
+        height = 50;
     Debris piece = MakePiece(10, 10, 300, 425, 0, 0);
     double last = piece.Y;
     for (int frame = 0; frame < 200; ++frame) {
@@ -88,12 +94,14 @@ TEST(DebrisStep, ARestingPieceBelowTheLineCreepsUp) {
 
 TEST(DebrisStep, DrawsEveryColourButTheSeeThroughOneAtTheTruncatedPlace) {
     StartGraphics();
-    for (std::int16_t& height : Heights) height = 20;
+    for (std::int16_t& height : Heights)
+        height = 20;
     Debris piece = MakePiece(3, 2, 10.9, 20.9, 0, 0);
     piece.Picture.Image[0][0] = 0;
     piece.Picture.Image[1][0] = 255;
     for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 40; ++x) PutPixel(x, y, 9);
+        for (int x = 0; x < 40; ++x)
+            PutPixel(x, y, 9);
     PixelCalls = {};
     MovePiece(piece);
     EXPECT_EQ(PixelCalls.Puts, 5u);
@@ -122,7 +130,8 @@ TEST(Debris, StartsFromTheCraftWithTheTwentyEightDrawsInOrder) {
     const ScreenCopy scene = SceneWithCraftAt(21, 300, 200);
     SetUpDebris();
     RandomSeed(21);
-    for (int i = 0; i < 9; ++i) Random(80); // the landscape
+    for (int i = 0; i < 9; ++i)
+        Random(80); // the landscape
     for (int p = 1; p <= PieceCount; ++p) {
         const double vx = (Random(161) - 80) / 10.0;
         const double vy = (Random(100) - 100) / 10.0;
@@ -162,7 +171,8 @@ TEST(Debris, FramesShowTheSceneAndThePiecesWithTheHigherNumberOnTop) {
             EndProgram(0);
         });
         ASSERT_EQ(outcome.ExitCode, 0);
-        for (int p = 1; p <= PieceCount; ++p) ASSERT_GT(Pieces[p].X, 0); // no wall yet
+        for (int p = 1; p <= PieceCount; ++p)
+            ASSERT_GT(Pieces[p].X, 0); // no wall yet
         ASSERT_EQ(CopyScreen(), SceneWithPieces(scene)) << "frame " << frame;
     }
 }
@@ -207,7 +217,8 @@ TEST(Debris, KeysAreReadOneCodePerFrameAndOnlyEscEnds) {
                           {{ExtendedKey(1), CharKey(' '), EscKey}, 4}};
     for (const Case& c : cases) {
         SceneWithCraftAt(5, 200, 150);
-        for (KeyPress press : c.Waiting) PushKeyPress(press);
+        for (KeyPress press : c.Waiting)
+            PushKeyPress(press);
         const Outcome outcome = RunRoutine([] { CrashSequence(); });
         EXPECT_EQ(outcome.ExitCode, 0);
         EXPECT_EQ(outcome.Pauses, c.Frames);
@@ -266,7 +277,8 @@ TEST(Debris, TheFlameOfTheLastFlightFrameStaysThroughout) {
             for (int p = 1; p <= PieceCount; ++p) {
                 const int px = Trunc(Pieces[p].X);
                 const int py = Trunc(Pieces[p].Y);
-                covered |= x >= px && x < px + Pieces[p].Picture.Width && y >= py && y < py + Pieces[p].Picture.Height;
+                covered |= x >= px && x < px + Pieces[p].Picture.Width && y >= py &&
+                           y < py + Pieces[p].Picture.Height;
             }
             if (!covered) {
                 EXPECT_EQ(Pixel(last, x, y), color) << x << "," << y;

@@ -19,7 +19,9 @@ constexpr KeyPress Left = ExtendedKey(75);
 constexpr KeyPress Right = ExtendedKey(77);
 constexpr KeyPress Space = CharKey(' ');
 
-std::int16_t Trunc(double value) { return static_cast<std::int16_t>(value); }
+std::int16_t Trunc(double value) {
+    return static_cast<std::int16_t>(value);
+}
 
 // What one pause saw of the game.
 struct FrameView {
@@ -66,7 +68,8 @@ void ExpectGauge(const ScreenCopy& screen, const std::string& cp437) {
             std::uint8_t expected = 115;
             const int cell = x / 8;
             if (y < 477 && cell < static_cast<int>(cp437.size()) &&
-                (FontBits[static_cast<std::uint8_t>(cp437[static_cast<std::size_t>(cell)])][y - 469] & (0x80 >> (x % 8))))
+                (FontBits[static_cast<std::uint8_t>(cp437[static_cast<std::size_t>(cell)])][y - 469] &
+                 (0x80 >> (x % 8))))
                 expected = 255;
             ASSERT_EQ(Pixel(screen, x, y), expected) << "gauge at " << x << "," << y << " for " << cp437;
         }
@@ -98,11 +101,13 @@ TEST(Flight, TheStartPromptShowsUntilAKeyAndIsCoveredBySky) {
     EXPECT_EQ(waiting.Pauses, 0);
     int lit = 0;
     for (int y = 150; y < 158; ++y)
-        for (int x = 150; x < 494; ++x) lit += GetPixel(x, y) == 255;
+        for (int x = 150; x < 494; ++x)
+            lit += GetPixel(x, y) == 255;
     EXPECT_GT(lit, 300);
     const Flight flight = Fly({{0, Space}}, 1, nullptr, {}, true);
     for (int y = 150; y <= 160; ++y)
-        for (int x = 150; x <= 500; ++x) ASSERT_EQ(Pixel(flight.Frames[0].Screen, x, y), 227) << x << "," << y;
+        for (int x = 150; x <= 500; ++x)
+            ASSERT_EQ(Pixel(flight.Frames[0].Screen, x, y), 227) << x << "," << y;
 }
 
 TEST(Flight, AnArrowAnsweringThePromptThrustsInTheFirstFrameAndFlamesInTheSecond) {
@@ -122,7 +127,8 @@ TEST(Flight, AnArrowAnsweringThePromptThrustsInTheFirstFrameAndFlamesInTheSecond
     const Sprite& flame = *second.Flames[0];
     for (int r = 0; r < flame.Height; ++r)
         for (int c = 0; c < flame.Width; ++c)
-            if (flame.Image[c][r] != 255) flamePixels += Pixel(second.Screen, fx + c, fy + r) == flame.Image[c][r];
+            if (flame.Image[c][r] != 255)
+                flamePixels += Pixel(second.Screen, fx + c, fy + r) == flame.Image[c][r];
     EXPECT_GT(flamePixels, 20);
     ExpectGauge(second.Screen, "\x9Azemanyag : 199 l.");
 }
@@ -151,16 +157,18 @@ TEST(Flight, LettersActAsArrowsOnlyInCapitals) {
 TEST(Flight, OneKeyIsTakenPerFrameAndTheRestWait) {
     const Flight flight = Fly({{0, Space}, {3, Up}, {3, Up}, {3, Up}}, 8);
     const std::int16_t fuel[] = {200, 200, 200, 199, 198, 197, 197};
-    for (int n = 1; n <= 7; ++n) EXPECT_EQ(flight.Frames[static_cast<std::size_t>(n - 1)].Fuel, fuel[n - 1]) << n;
+    for (int n = 1; n <= 7; ++n)
+        EXPECT_EQ(flight.Frames[static_cast<std::size_t>(n - 1)].Fuel, fuel[n - 1]) << n;
 }
 
 TEST(Flight, TheLastUnitOfFuelThrustsButShowsNoFlame) {
     // Fuel is set to 1 in the pause of frame 3; Up read in that frame's poll still thrusts.
-    const Flight flight = Fly({{0, Space}, {3, Up}, {6, Up}, {8, Right}}, 10,
-                              [](int pause) {
-                                  if (pause == 3) Fuel = 1;
-                              },
-                              {}, true);
+    const Flight flight = Fly(
+        {{0, Space}, {3, Up}, {6, Up}, {8, Right}}, 10,
+        [](int pause) {
+            if (pause == 3) Fuel = 1;
+        },
+        {}, true);
     ASSERT_GE(flight.Frames.size(), 10u);
     EXPECT_NEAR(flight.Frames[3].VY, flight.Frames[2].VY - 0.25 + 0.02, 1e-9);
     EXPECT_EQ(flight.Frames[3].Fuel, 0);
@@ -171,7 +179,8 @@ TEST(Flight, TheLastUnitOfFuelThrustsButShowsNoFlame) {
     for (int r = 0; r < flame.Height; ++r)
         for (int c = 0; c < flame.Width; ++c)
             if (flame.Image[c][r] != 255) {
-                ASSERT_NE(Pixel(fourth.Screen, Trunc(fourth.X) + 6 + c, Trunc(fourth.Y) + 48 + r), flame.Image[c][r]);
+                ASSERT_NE(Pixel(fourth.Screen, Trunc(fourth.X) + 6 + c, Trunc(fourth.Y) + 48 + r),
+                          flame.Image[c][r]);
             }
     ExpectGauge(fourth.Screen, "\x9Azemanyag : 0 l.");
     // From then on the arrows do nothing.
@@ -194,7 +203,7 @@ TEST(Flight, EscEndsTheFlightWhateverTheFuel) {
 TEST(Flight, TheEdgesStopTheCraftAndTurnItsSpeedAcross) {
     struct Case {
         const char* Name;
-        double X, Y, VX, VY;           // placed after frame 1
+        double X, Y, VX, VY;                     // placed after frame 1
         double AfterX, AfterY, AfterVX, AfterVY; // at the pause of frame 2
     };
     const Case cases[] = {
@@ -230,7 +239,8 @@ ScreenCopy ExpectedFrame(const ScreenCopy& scene, const FrameView& frame) {
     auto lay = [&expected](const Sprite& sprite, int x, int y) {
         for (int r = 0; r < sprite.Height; ++r)
             for (int c = 0; c < sprite.Width; ++c)
-                if (sprite.Image[c][r] != 255 && x + c >= 0 && x + c < ScreenWidth && y + r >= 0 && y + r < ScreenHeight)
+                if (sprite.Image[c][r] != 255 && x + c >= 0 && x + c < ScreenWidth && y + r >= 0 &&
+                    y + r < ScreenHeight)
                     expected[static_cast<std::size_t>((y + r) * ScreenWidth + x + c)] = sprite.Image[c][r];
     };
     const int x = Trunc(frame.X);
@@ -248,7 +258,8 @@ void ExpectNoTrail(const ScreenCopy& scene, const FrameView& frame, int n) {
     for (int y = 0; y < ScreenHeight; ++y)
         for (int x = 0; x < ScreenWidth; ++x) {
             if (y >= 469 && x <= 150) continue;
-            ASSERT_EQ(Pixel(frame.Screen, x, y), Pixel(expected, x, y)) << "frame " << n << " at " << x << "," << y;
+            ASSERT_EQ(Pixel(frame.Screen, x, y), Pixel(expected, x, y))
+                << "frame " << n << " at " << x << "," << y;
         }
 }
 
@@ -257,7 +268,8 @@ TEST(Flight, TheCraftAndItsFlamesLeaveNoTrail) {
     std::vector<ScriptedKey> keys = {{0, Space}};
     // Thrust in all directions, sometimes frames apart and sometimes in a row.
     const KeyPress pattern[] = {Up, Up, Right, Up, Left, Left, Up, Right, Right, Up, Up, Up};
-    for (int i = 0; i < 48; ++i) keys.push_back({2 + i * 2 + (i % 3 == 0), pattern[i % 12]});
+    for (int i = 0; i < 48; ++i)
+        keys.push_back({2 + i * 2 + (i % 3 == 0), pattern[i % 12]});
     Flight flight = Fly(keys, 110, nullptr, {}, true);
     for (std::size_t n = 0; n < flight.Frames.size(); ++n) {
         if (flight.Frames[n].Y + 48 > 360) break; // near the ground the touchdown takes over
@@ -272,14 +284,17 @@ TEST(Flight, FlamesBeyondTheScreenEdgesComeAndGoWithoutHarm) {
         double X;
         KeyPress Press;
     };
-    for (const Case& c : {Case{"left flame past column 0", 3, Right}, Case{"right flame past column 639", 602, Left}}) {
+    for (const Case& c :
+         {Case{"left flame past column 0", 3, Right}, Case{"right flame past column 639", 602, Left}}) {
         SCOPED_TRACE(c.Name);
-        const Flight flight = Fly({{0, Space}, {2, c.Press}, {3, c.Press}, {4, c.Press}}, 8,
-                                  [&c](int pause) {
-                                      if (pause == 1) PlaceCraft(c.X, 150, 0, 0);
-                                  },
-                                  {}, true);
-        for (std::size_t n = 1; n < flight.Frames.size(); ++n) ExpectNoTrail(scene, flight.Frames[n], int(n + 1));
+        const Flight flight = Fly(
+            {{0, Space}, {2, c.Press}, {3, c.Press}, {4, c.Press}}, 8,
+            [&c](int pause) {
+                if (pause == 1) PlaceCraft(c.X, 150, 0, 0);
+            },
+            {}, true);
+        for (std::size_t n = 1; n < flight.Frames.size(); ++n)
+            ExpectNoTrail(scene, flight.Frames[n], int(n + 1));
     }
 }
 
@@ -291,14 +306,16 @@ TEST(Flight, TheFlamePictureAlternatesWhileThrustComesEveryFrame) {
     const assets::Picture& second = pictures[2]; // firedn2.bmp
     ASSERT_EQ(first.FileName, "firedn1.bmp");
     std::vector<ScriptedKey> keys = {{0, Space}};
-    for (int frame = 1; frame <= 8; ++frame) keys.push_back({frame, Up});
+    for (int frame = 1; frame <= 8; ++frame)
+        keys.push_back({frame, Up});
     const Flight flight = Fly(keys, 9, nullptr, {}, true);
     auto shows = [](const FrameView& frame, const assets::Picture& picture) {
         const int x = Trunc(frame.X) + 6;
         const int y = Trunc(frame.Y) + 48;
         for (int r = 0; r < picture.Height; ++r)
             for (int c = 0; c < picture.Width; ++c)
-                if (picture.At(c, r) != 255 && Pixel(frame.Screen, x + c, y + r) != picture.At(c, r)) return false;
+                if (picture.At(c, r) != 255 && Pixel(frame.Screen, x + c, y + r) != picture.At(c, r))
+                    return false;
         return true;
     };
     // Frame 2 shows picture 1 (loaded before the turn-over), frame 3 picture 2, and so on.

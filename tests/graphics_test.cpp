@@ -8,12 +8,13 @@
 namespace {
 
 class GraphicsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { StartGraphics(); }
     static int CountColor(std::uint8_t color) {
         int count = 0;
         for (const auto& row : Display.Pixels)
-            for (std::uint8_t pixel : row) count += pixel == color;
+            for (std::uint8_t pixel : row)
+                count += pixel == color;
         return count;
     }
 };
@@ -23,7 +24,8 @@ TEST_F(GraphicsTest, BarFillsBothCornersAndNothingOutside) {
     Bar(10, 20, 12, 21);
     EXPECT_EQ(CountColor(7), 6);
     for (int x : {10, 11, 12})
-        for (int y : {20, 21}) EXPECT_EQ(GetPixel(x, y), 7) << x << "," << y;
+        for (int y : {20, 21})
+            EXPECT_EQ(GetPixel(x, y), 7) << x << "," << y;
     EXPECT_EQ(GetPixel(9, 20), 0);
     EXPECT_EQ(GetPixel(13, 21), 0);
     EXPECT_EQ(GetPixel(10, 22), 0);
@@ -33,8 +35,8 @@ TEST_F(GraphicsTest, LineDrawsBothEndPoints) {
     struct Case {
         int x1, y1, x2, y2, pixels;
     };
-    const Case cases[] = {{0, 0, 39, 0, 40}, {5, 5, 5, 5, 1}, {100, 10, 60, 10, 41}, {50, 50, 89, 30, 40},
-                          {7, 3, 7, 12, 10}};
+    const Case cases[] = {
+        {0, 0, 39, 0, 40}, {5, 5, 5, 5, 1}, {100, 10, 60, 10, 41}, {50, 50, 89, 30, 40}, {7, 3, 7, 12, 10}};
     for (const Case& c : cases) {
         StartGraphics();
         SetColor(9);
@@ -71,10 +73,12 @@ TEST_F(GraphicsTest, FillPolyFillsASlopeAndOutlinesIt) {
     for (int x = 40; x <= 79; ++x) {
         // The top edge runs from (40, 421) to (79, 441); the column is solid from there down.
         int top = 0;
-        while (top < ScreenHeight && GetPixel(x, top) == 0) ++top;
+        while (top < ScreenHeight && GetPixel(x, top) == 0)
+            ++top;
         const double ideal = 421 + (x - 40) * 20.0 / 39.0;
         EXPECT_NEAR(top, ideal, 1.0) << "column " << x;
-        for (int y = top; y <= 479; ++y) ASSERT_NE(GetPixel(x, y), 0) << x << "," << y;
+        for (int y = top; y <= 479; ++y)
+            ASSERT_NE(GetPixel(x, y), 0) << x << "," << y;
     }
     EXPECT_EQ(GetPixel(39, 470), 0);
     EXPECT_EQ(GetPixel(80, 470), 0);
@@ -87,7 +91,8 @@ TEST_F(GraphicsTest, FillPolyFillsASlopeAndOutlinesIt) {
 
 TEST_F(GraphicsTest, TextSetsOnlyGlyphPixelsInEightByEightCells) {
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 40; ++x) PutPixel(x, y, 50);
+        for (int x = 0; x < 40; ++x)
+            PutPixel(x, y, 50);
     SetColor(255);
     OutTextXY(3, 4, Cp437("AÜé"));
     const std::uint8_t codes[3] = {'A', 0x9A, 0x82};
@@ -95,12 +100,14 @@ TEST_F(GraphicsTest, TextSetsOnlyGlyphPixelsInEightByEightCells) {
         for (int row = 0; row < 8; ++row)
             for (int column = 0; column < 8; ++column) {
                 const bool set = FontBits[codes[i]][row] & (0x80 >> column);
-                EXPECT_EQ(GetPixel(3 + 8 * i + column, 4 + row), set ? 255 : 50) << i << " " << row << " " << column;
+                EXPECT_EQ(GetPixel(3 + 8 * i + column, 4 + row), set ? 255 : 50)
+                    << i << " " << row << " " << column;
             }
     EXPECT_EQ(CountColor(255), [&] {
         int bits = 0;
         for (std::uint8_t code : codes)
-            for (std::uint8_t row : FontBits[code]) bits += __builtin_popcount(row);
+            for (std::uint8_t row : FontBits[code])
+                bits += __builtin_popcount(row);
         return bits;
     }());
 }
@@ -108,7 +115,8 @@ TEST_F(GraphicsTest, TextSetsOnlyGlyphPixelsInEightByEightCells) {
 TEST(Font, EveryTextCharacterHasAGlyphAndAccentsDiffer) {
     for (int code = 0x21; code <= 0x7E; ++code) {
         int bits = 0;
-        for (std::uint8_t row : FontBits[code]) bits += __builtin_popcount(row);
+        for (std::uint8_t row : FontBits[code])
+            bits += __builtin_popcount(row);
         EXPECT_GT(bits, 0) << "code " << code;
     }
     const std::pair<char, std::uint8_t> accented[] = {{'a', 0xA0}, {'e', 0x82}, {'i', 0xA1}, {'o', 0xA2},
@@ -128,7 +136,8 @@ TEST_F(GraphicsTest, PaletteEntriesKeepTheBytesAsGiven) {
 }
 
 TEST(Dac, SixBitComponentsExpandToEightBits) {
-    const std::pair<int, int> cases[] = {{0, 0}, {1, 4}, {31, 125}, {32, 130}, {63, 255}, {64, 0}, {127, 255}, {255, 255}};
+    const std::pair<int, int> cases[] = {{0, 0},    {1, 4},  {31, 125},  {32, 130},
+                                         {63, 255}, {64, 0}, {127, 255}, {255, 255}};
     for (auto [component, level] : cases)
         EXPECT_EQ(DacLevel(static_cast<std::uint8_t>(component)), level) << component;
 }

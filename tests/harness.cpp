@@ -14,7 +14,9 @@
 
 namespace fs = std::filesystem;
 
-fs::path DistDir() { return fs::path(UFO_DIST_DIR); }
+fs::path DistDir() {
+    return fs::path(UFO_DIST_DIR);
+}
 
 void ResetEverything() {
     ResetGraphics();
@@ -113,7 +115,9 @@ void GameFolder::Write(const std::string& name, const std::vector<std::uint8_t>&
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-void GameFolder::Remove(const std::string& name) const { fs::remove(Path_ / name); }
+void GameFolder::Remove(const std::string& name) const {
+    fs::remove(Path_ / name);
+}
 
 ScreenCopy CopyScreen() {
     ScreenCopy copy(ScreenWidth * ScreenHeight);
@@ -128,7 +132,8 @@ std::vector<std::uint8_t> MakeBmp(int width, int height, const std::vector<std::
     bytes[0] = 'B';
     bytes[1] = 'M';
     auto put32 = [&bytes](int at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
     };
     put32(10, 1078);
     put32(14, 40);

@@ -59,15 +59,19 @@ Outcome RunRoutine(const std::function<void()>& routine);
 void PlaceCraft(double x, double y, double vx, double vy);
 
 // Key presses as the keyboard gives them.
-constexpr KeyPress CharKey(char ch) { return KeyPress{static_cast<std::uint8_t>(ch), 0}; }
-constexpr KeyPress ExtendedKey(std::uint8_t scan) { return KeyPress{0, scan}; }
+constexpr KeyPress CharKey(char ch) {
+    return KeyPress{static_cast<std::uint8_t>(ch), 0};
+}
+constexpr KeyPress ExtendedKey(std::uint8_t scan) {
+    return KeyPress{0, scan};
+}
 constexpr KeyPress EscKey{27, 1};
 
 std::filesystem::path DistDir();
 
 // A scratch folder holding a copy of the game's files, removed with the object.
 class GameFolder {
-public:
+  public:
     GameFolder();
     ~GameFolder();
     GameFolder(const GameFolder&) = delete;
@@ -76,14 +80,16 @@ public:
     void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
     void Remove(const std::string& name) const;
 
-private:
+  private:
     std::filesystem::path Path_;
 };
 
 // A copy of the screen, for comparing pictures.
 using ScreenCopy = std::vector<std::uint8_t>;
 ScreenCopy CopyScreen();
-inline std::uint8_t Pixel(const ScreenCopy& screen, int x, int y) { return screen[y * ScreenWidth + x]; }
+inline std::uint8_t Pixel(const ScreenCopy& screen, int x, int y) {
+    return screen[y * ScreenWidth + x];
+}
 
 // An 8-bit BMP as the game's files are laid out, with the given rows (top row first).
 std::vector<std::uint8_t> MakeBmp(int width, int height, const std::vector<std::uint8_t>& topDownPixels,

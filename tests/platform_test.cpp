@@ -16,7 +16,8 @@ namespace {
 TEST(IntToText, GivesPlainDecimalText) {
     const std::pair<std::int16_t, const char*> cases[] = {
         {0, "0"}, {200, "200"}, {-1, "-1"}, {32767, "32767"}, {-32768, "-32768"}, {7, "7"}, {10, "10"}};
-    for (auto [value, text] : cases) EXPECT_EQ(IntToText(value).View(), text);
+    for (auto [value, text] : cases)
+        EXPECT_EQ(IntToText(value).View(), text);
 }
 
 TEST(GameTexts, AreStoredAsCodePage437Bytes) {
@@ -30,7 +31,8 @@ TEST(GameTexts, AreStoredAsCodePage437Bytes) {
 
 TEST(GameTexts, ConcatenationStopsAt255Bytes) {
     Text text;
-    for (int i = 0; i < 30; ++i) text += "0123456789";
+    for (int i = 0; i < 30; ++i)
+        text += "0123456789";
     EXPECT_EQ(text.Length, 255);
     EXPECT_EQ(text.Chars[255], '\0');
     EXPECT_EQ((Cp437("firedn") + IntToText(2) + ".bmp").View(), "firedn2.bmp");
@@ -57,14 +59,16 @@ TEST(RuntimeError, LineHasTheNumberAndTheSite) {
 TEST(RuntimeError, FatalErrorWritesTheLineTheDiagnosticAndEndsWithTheNumber) {
     ResetEverything();
     HeadlessStart({});
-    const Outcome outcome = RunRoutine([] { FatalError(100, ErrorSite{0x0157, 0x0163}, "x.bmp: too short"); });
+    const Outcome outcome = RunRoutine([] {
+        FatalError(100, ErrorSite{0x0157, 0x0163}, "x.bmp: too short");
+    });
     EXPECT_EQ(outcome.ExitCode, 100);
     EXPECT_EQ(outcome.Output, "Runtime error 100 at 0157:0163.\r\n");
     EXPECT_NE(outcome.Diagnostic.find("x.bmp: too short"), std::string::npos);
 }
 
 class KeyboardTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetEverything();
         HeadlessStart({});
@@ -83,14 +87,18 @@ TEST_F(KeyboardTest, ExtendedKeysGiveZeroThenTheScanCode) {
 }
 
 TEST_F(KeyboardTest, TheTypeAheadQueueHoldsFifteenPressesAndDropsTheRest) {
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(PushKeyPress(CharKey(static_cast<char>('a' + i))), i < 15);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(PushKeyPress(CharKey(static_cast<char>('a' + i))), i < 15);
     EXPECT_EQ(WaitingKeyPresses(), 15);
-    for (int i = 0; i < 15; ++i) EXPECT_EQ(NextKey(), 'a' + i);
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(NextKey(), 'a' + i);
     EXPECT_FALSE(KeyAvailable());
     // The ring wraps around without losing order.
     for (int round = 0; round < 3; ++round) {
-        for (int i = 0; i < 10; ++i) PushKeyPress(CharKey(static_cast<char>('0' + i)));
-        for (int i = 0; i < 10; ++i) EXPECT_EQ(NextKey(), '0' + i);
+        for (int i = 0; i < 10; ++i)
+            PushKeyPress(CharKey(static_cast<char>('0' + i)));
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(NextKey(), '0' + i);
     }
 }
 
@@ -108,7 +116,8 @@ TEST_F(KeyboardTest, RepeatedFruitlessPollsSleepInsteadOfSpinning) {
     config.Keys = {{1000, CharKey('x')}};
     HeadlessStart(config);
     int polls = 0;
-    while (!KeyAvailable()) ++polls;
+    while (!KeyAvailable())
+        ++polls;
     EXPECT_EQ(polls, 2); // the third poll in a row waited for the event
     EXPECT_EQ(HeadlessResult().EventWaits, 1);
 }
@@ -116,16 +125,19 @@ TEST_F(KeyboardTest, RepeatedFruitlessPollsSleepInsteadOfSpinning) {
 TEST(Random, SameSeedSameSequenceAndValuesInRange) {
     RandomSeed(42);
     std::vector<std::int32_t> first;
-    for (int i = 0; i < 100; ++i) first.push_back(Random(80));
+    for (int i = 0; i < 100; ++i)
+        first.push_back(Random(80));
     RandomSeed(42);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(Random(80), first[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(Random(80), first[static_cast<std::size_t>(i)]);
     for (std::int32_t value : first) {
         EXPECT_GE(value, 0);
         EXPECT_LT(value, 80);
     }
     RandomSeed(43);
     std::vector<std::int32_t> other;
-    for (int i = 0; i < 100; ++i) other.push_back(Random(80));
+    for (int i = 0; i < 100; ++i)
+        other.push_back(Random(80));
     EXPECT_NE(first, other);
     EXPECT_EQ(Random(1), 0);
     EXPECT_EQ(Random(0), 0);
@@ -135,19 +147,22 @@ TEST(Random, TheSequenceIsFixedForEveryCompiler) {
     // Known values of the generator: a change here changes every recorded game.
     std::uint32_t mixed = 0;
     RandomSeed(12345);
-    for (int i = 0; i < 1000; ++i) mixed = mixed * 31 + static_cast<std::uint32_t>(Random(1000));
+    for (int i = 0; i < 1000; ++i)
+        mixed = mixed * 31 + static_cast<std::uint32_t>(Random(1000));
     EXPECT_EQ(mixed, 3108390201u) << "record the new value if the generator was changed on purpose";
 }
 
 TEST(Random, UniformOverTheRange) {
     RandomSeed(7);
     int counts[3] = {};
-    for (int i = 0; i < 30000; ++i) ++counts[Random(3)];
-    for (int count : counts) EXPECT_NEAR(count, 10000, 400);
+    for (int i = 0; i < 30000; ++i)
+        ++counts[Random(3)];
+    for (int count : counts)
+        EXPECT_NEAR(count, 10000, 400);
 }
 
 class FilesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { std::filesystem::current_path(folder.Path()); }
     GameFolder folder;
 };
@@ -186,7 +201,8 @@ TEST_F(FilesTest, ReadsBytesSeeksPastTheEndAndReportsTheEnd) {
 
 TEST_F(FilesTest, ReadsBeyondTheBufferComeFromTheFile) {
     std::vector<std::uint8_t> bytes(5000);
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7);
     folder.Write("big.dat", bytes);
     GameFile file;
     ASSERT_EQ(FileOpen(file, MakeText("big.dat")), 0);

@@ -17,7 +17,8 @@ constexpr std::uint8_t Ground = 115;
 // A scene drawn from chosen heights.
 void DrawScene(const std::int16_t (&heights)[9]) {
     StartGraphics();
-    for (int i = 0; i < 9; ++i) Heights[i] = heights[i];
+    for (int i = 0; i < 9; ++i)
+        Heights[i] = heights[i];
     SetFillStyle(SolidFill, Sky);
     Bar(0, 0, 639, 479);
     DrawTerrain();
@@ -26,7 +27,8 @@ void DrawScene(const std::int16_t (&heights)[9]) {
 // The colours of one column from the given row down to the bottom.
 std::vector<int> ColumnFrom(int x, int top) {
     std::vector<int> colors;
-    for (int y = top; y < ScreenHeight; ++y) colors.push_back(GetPixel(x, y));
+    for (int y = top; y < ScreenHeight; ++y)
+        colors.push_back(GetPixel(x, y));
     return colors;
 }
 
@@ -54,10 +56,11 @@ TEST(Terrain, SlopesTakeRimColoursByDirection) {
     DrawScene(heights);
     auto rimAt = [](int x) {
         int y = 0;
-        while (GetPixel(x, y) == Sky) ++y;
+        while (GetPixel(x, y) == Sky)
+            ++y;
         return std::vector<int>{GetPixel(x, y), GetPixel(x, y + 1), GetPixel(x, y + 2), GetPixel(x, y + 3)};
     };
-    EXPECT_EQ(rimAt(60), (std::vector<int>{112, 113, 114, Ground})); // climbing
+    EXPECT_EQ(rimAt(60), (std::vector<int>{112, 113, 114, Ground}));  // climbing
     EXPECT_EQ(rimAt(140), (std::vector<int>{118, 117, 116, Ground})); // level
     EXPECT_EQ(rimAt(620), (std::vector<int>{118, 117, 116, Ground})); // falling: 60 to 40
     // The last slope reaches column 639 at the height of index 8: top rim on row 478 - 40.
@@ -86,7 +89,8 @@ TEST(Terrain, TheLandscapeComesFromTheFirstNineDrawsAfterTheSeed) {
 
 std::vector<std::uint8_t> PaletteBytes(std::size_t count) {
     std::vector<std::uint8_t> bytes(count);
-    for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(i * 5 + 1);
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 5 + 1);
     return bytes;
 }
 
@@ -100,7 +104,8 @@ TEST(PaletteFile, SetsAllEntriesFromTheBytesAsStored) {
         const auto expected = PaletteBytes(768);
         for (int i = 0; i < 256; ++i)
             for (int k = 0; k < 3; ++k)
-                ASSERT_EQ(Display.Palette[i][k], expected[static_cast<std::size_t>(3 * i + k)]) << size << " " << i;
+                ASSERT_EQ(Display.Palette[i][k], expected[static_cast<std::size_t>(3 * i + k)])
+                    << size << " " << i;
     }
 }
 

@@ -69,10 +69,17 @@ TEST(KeyTranslation, TextComesInCodePage437AndNotWithCtrlOrAlt) {
         std::vector<std::uint8_t> Chars;
     };
     const Case cases[] = {
-        {"H", KMOD_LSHIFT, {'H'}}, {"h", 0, {'h'}},           {"é", 0, {0x82}},
-        {"Ü", KMOD_LSHIFT, {0x9A}}, {"ő", 0, {}},            {"€", KMOD_RALT | KMOD_MODE, {}},
-        {"@", KMOD_RALT | KMOD_MODE, {'@'}}, {"ab", 0, {'a', 'b'}}, {"h", KMOD_LALT, {}},
-        {"h", KMOD_LCTRL, {}},     {" ", 0, {' '}},
+        {"H", KMOD_LSHIFT, {'H'}},
+        {"h", 0, {'h'}},
+        {"é", 0, {0x82}},
+        {"Ü", KMOD_LSHIFT, {0x9A}},
+        {"ő", 0, {}},
+        {"€", KMOD_RALT | KMOD_MODE, {}},
+        {"@", KMOD_RALT | KMOD_MODE, {'@'}},
+        {"ab", 0, {'a', 'b'}},
+        {"h", KMOD_LALT, {}},
+        {"h", KMOD_LCTRL, {}},
+        {" ", 0, {' '}},
     };
     for (const Case& c : cases) {
         KeyPress presses[8];

@@ -20,7 +20,8 @@ constexpr std::uint8_t Untouched = 0xAB;
 std::vector<std::uint8_t> Numbered(int width, int height) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height));
     for (int r = 0; r < height; ++r)
-        for (int c = 0; c < width; ++c) pixels[static_cast<std::size_t>(r * width + c)] = static_cast<std::uint8_t>(r * 37 + c);
+        for (int c = 0; c < width; ++c)
+            pixels[static_cast<std::size_t>(r * width + c)] = static_cast<std::uint8_t>(r * 37 + c);
     return pixels;
 }
 
@@ -62,8 +63,9 @@ std::vector<LoadCase> LoadCases() {
     cases.push_back({"36x48, no padding: the first file row is row 47", MakeBmp(36, 48, big), -1, 36, 48,
                      [big](int c, int r) { return big[static_cast<std::size_t>(r * 36 + c)]; }});
     const auto small = Numbered(10, 5);
-    cases.push_back({"10x5 in rows of 12 bytes: two bytes skipped after each row", MakeBmp(10, 5, small, 2), -1, 10,
-                     5, [small](int c, int r) { return small[static_cast<std::size_t>(r * 10 + c)]; }});
+    cases.push_back({"10x5 in rows of 12 bytes: two bytes skipped after each row", MakeBmp(10, 5, small, 2),
+                     -1, 10, 5,
+                     [small](int c, int r) { return small[static_cast<std::size_t>(r * 10 + c)]; }});
     {
         // 4 x 2 without stored padding, then 4 trailing bytes: P = 4 / 2 = 2, so the second file row
         // (the top row) is read 2 bytes late: its first two pixels come from the bottom row's end.
@@ -83,15 +85,18 @@ std::vector<LoadCase> LoadCases() {
     {
         std::vector<std::uint8_t> tiny = MakeBmp(4, 4, Numbered(4, 4));
         tiny.resize(18);
-        cases.push_back({"under 19 bytes: the width cannot be read", tiny, 100, Untouched, Untouched, nullptr});
+        cases.push_back(
+            {"under 19 bytes: the width cannot be read", tiny, 100, Untouched, Untouched, nullptr});
     }
     {
         std::vector<std::uint8_t> cut = MakeBmp(8, 8, Numbered(8, 8));
         cut.resize(1078 + 8 * 5 + 3);
         cases.push_back({"a cut pixel area", cut, 100, 8, 8, nullptr});
     }
-    cases.push_back({"37 columns: larger than the record", MakeBmp(37, 10, Numbered(37, 10)), 201, 37, 10, nullptr});
-    cases.push_back({"49 rows: larger than the record", MakeBmp(10, 49, Numbered(10, 49)), 201, 10, 49, nullptr});
+    cases.push_back(
+        {"37 columns: larger than the record", MakeBmp(37, 10, Numbered(37, 10)), 201, 37, 10, nullptr});
+    cases.push_back(
+        {"49 rows: larger than the record", MakeBmp(10, 49, Numbered(10, 49)), 201, 10, 49, nullptr});
     return cases;
 }
 
@@ -194,7 +199,8 @@ TEST(ShippedPictures, LoadIntoExactlyThePixelsOfTheirSources) {
         ASSERT_LE(sprite.Height, 48);
         someWidthUnaligned |= picture.Width % 4 != 0;
         for (int r = 0; r < picture.Height; ++r)
-            for (int c = 0; c < picture.Width; ++c) ASSERT_EQ(sprite.Image[c][r], picture.At(c, r)) << c << "," << r;
+            for (int c = 0; c < picture.Width; ++c)
+                ASSERT_EQ(sprite.Image[c][r], picture.At(c, r)) << c << "," << r;
     }
     EXPECT_TRUE(someWidthUnaligned);
     EXPECT_EQ(pictures[0].Width, 36);
@@ -206,14 +212,16 @@ TEST(ShippedPictures, AStandardDecoderReadsThemWithTheSameSize) {
     std::string error;
     ASSERT_TRUE(assets::ReadPictures(UFO_ASSETS_DIR, pictures, error)) << error;
     for (const assets::Picture& picture : pictures) {
-        const std::string command = "identify -format '%w %h %z' '" + (DistDir() / picture.FileName).string() + "'";
+        const std::string command =
+            "identify -format '%w %h %z' '" + (DistDir() / picture.FileName).string() + "'";
         FILE* pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         char line[64] = {};
         const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
         const int status = pclose(pipe);
         ASSERT_TRUE(read && status == 0) << "identify failed on " << picture.FileName;
-        EXPECT_EQ(std::string(line), std::to_string(picture.Width) + " " + std::to_string(picture.Height) + " 8")
+        EXPECT_EQ(std::string(line),
+                  std::to_string(picture.Width) + " " + std::to_string(picture.Height) + " 8")
             << picture.FileName;
     }
 }
@@ -234,23 +242,26 @@ TEST(ShippedPictures, ThePiecesLaidAtTheirOffsetsShowTheCraft) {
                     const int x = offsets[p][0] + c;
                     const int y = offsets[p][1] + r;
                     ASSERT_TRUE(x < 36 && y < 48) << piece.FileName;
-                    EXPECT_EQ(laid[static_cast<std::size_t>(y * 36 + x)], 255) << "pieces overlap at " << x << "," << y;
+                    EXPECT_EQ(laid[static_cast<std::size_t>(y * 36 + x)], 255)
+                        << "pieces overlap at " << x << "," << y;
                     laid[static_cast<std::size_t>(y * 36 + x)] = piece.At(c, r);
                 }
     }
     for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 36; ++x) EXPECT_EQ(laid[static_cast<std::size_t>(y * 36 + x)], craft.At(x, y)) << x << "," << y;
+        for (int x = 0; x < 36; ++x)
+            EXPECT_EQ(laid[static_cast<std::size_t>(y * 36 + x)], craft.At(x, y)) << x << "," << y;
 }
 
 // --- drawing ---------------------------------------------------------------------------------
 
 class DrawingTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         StartGraphics();
         // A patterned scene, so that every misplaced pixel shows.
         for (int y = 0; y < ScreenHeight; ++y)
-            for (int x = 0; x < ScreenWidth; ++x) Display.Pixels[y][x] = static_cast<std::uint8_t>((x * 7 + y * 13) % 200);
+            for (int x = 0; x < ScreenWidth; ++x)
+                Display.Pixels[y][x] = static_cast<std::uint8_t>((x * 7 + y * 13) % 200);
         sprite = Sprite{};
         sprite.Width = 5;
         sprite.Height = 4;
@@ -258,7 +269,8 @@ protected:
         sprite.TransparentColor = 255;
         // A ring of colour 250 around a see-through middle, and a see-through corner.
         for (int c = 0; c < 5; ++c)
-            for (int r = 0; r < 4; ++r) sprite.Image[c][r] = (c == 0 || c == 4 || r == 0 || r == 3) ? 250 : 255;
+            for (int r = 0; r < 4; ++r)
+                sprite.Image[c][r] = (c == 0 || c == 4 || r == 0 || r == 3) ? 250 : 255;
         sprite.Image[4][3] = 255;
         scene = CopyScreen();
     }
@@ -267,7 +279,8 @@ protected:
         ScreenCopy expected = scene;
         for (int r = 0; r < sprite.Height; ++r)
             for (int c = 0; c < sprite.Width; ++c)
-                if (sprite.Image[c][r] != 255 && x + c >= 0 && x + c < ScreenWidth && y + r >= 0 && y + r < ScreenHeight)
+                if (sprite.Image[c][r] != 255 && x + c >= 0 && x + c < ScreenWidth && y + r >= 0 &&
+                    y + r < ScreenHeight)
                     expected[static_cast<std::size_t>((y + r) * ScreenWidth + x + c)] = sprite.Image[c][r];
         return expected;
     }
@@ -295,7 +308,8 @@ TEST_F(DrawingTest, DrawingOnePixelRightReadsOnlyTheNewColumn) {
     DrawSprite(101, 100, sprite);
     EXPECT_EQ(PixelCalls.Gets, 4u);
     for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) EXPECT_EQ(sprite.Background[c][r], before.Background[c + 1][r]);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(sprite.Background[c][r], before.Background[c + 1][r]);
         EXPECT_EQ(sprite.Background[4][r], Pixel(scene, 105, 100 + r));
     }
     EXPECT_EQ(sprite.X, 101);
@@ -308,7 +322,8 @@ TEST_F(DrawingTest, DrawingAwayFromTheSaveReadsTheScreenAndLeavesTheOldImage) {
     DrawSprite(200, 150, sprite);
     EXPECT_EQ(PixelCalls.Gets, 20u);
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 5; ++c) EXPECT_EQ(sprite.Background[c][r], Pixel(scene, 200 + c, 150 + r));
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(sprite.Background[c][r], Pixel(scene, 200 + c, 150 + r));
     ScreenCopy both = SceneWithSprite(100, 100);
     const ScreenCopy second = SceneWithSprite(200, 150);
     for (std::size_t i = 0; i < both.size(); ++i)
@@ -336,10 +351,12 @@ TEST_F(DrawingTest, EraseSpriteTrailPutsBackWhatTheMovedSpriteWillNotHide) {
     EraseSpriteTrail(100, 100, 1, 0, sprite);
     int expectedPuts = 4;
     for (int c = 1; c < 5; ++c)
-        for (int r = 0; r < 4; ++r) expectedPuts += sprite.Image[c - 1][r] == 255 && sprite.Image[c][r] != 255;
+        for (int r = 0; r < 4; ++r)
+            expectedPuts += sprite.Image[c - 1][r] == 255 && sprite.Image[c][r] != 255;
     EXPECT_EQ(PixelCalls.Puts, static_cast<std::uint64_t>(expectedPuts));
 
-    for (auto [dx, dy] : {std::pair{5, 0}, std::pair{-5, 0}, std::pair{0, 4}, std::pair{0, -4}, std::pair{9, -9}}) {
+    for (auto [dx, dy] :
+         {std::pair{5, 0}, std::pair{-5, 0}, std::pair{0, 4}, std::pair{0, -4}, std::pair{9, -9}}) {
         PixelCalls = {};
         EraseSpriteTrail(100, 100, static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy), sprite);
         EXPECT_EQ(PixelCalls.Puts, 20u) << dx << "," << dy;
@@ -404,8 +421,10 @@ TEST(SpriteOverScene, TheCraftMovesOverTheRealSceneWithoutATrail) {
     EXPECT_EQ(CopyScreen(), expectedAt(100, 380));
     int x = 100;
     int y = 380;
-    for (auto [dx, dy] : {std::pair{1, 1}, std::pair{3, -2}, std::pair{-2, 3}, std::pair{0, 2}, std::pair{-3, -3}}) {
-        EraseSpriteTrail(craft.X, craft.Y, static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy), craft);
+    for (auto [dx, dy] :
+         {std::pair{1, 1}, std::pair{3, -2}, std::pair{-2, 3}, std::pair{0, 2}, std::pair{-3, -3}}) {
+        EraseSpriteTrail(craft.X, craft.Y, static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy),
+                         craft);
         x += dx;
         y += dy;
         DrawSprite(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), craft);

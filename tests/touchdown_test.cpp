@@ -16,10 +16,14 @@ enum class Verdict { LeftAlone, Bounced, Landed, Crashed };
 
 const char* Name(Verdict verdict) {
     switch (verdict) {
-    case Verdict::LeftAlone: return "left alone";
-    case Verdict::Bounced: return "bounced";
-    case Verdict::Landed: return "landed";
-    case Verdict::Crashed: return "crashed";
+    case Verdict::LeftAlone:
+        return "left alone";
+    case Verdict::Bounced:
+        return "bounced";
+    case Verdict::Landed:
+        return "landed";
+    case Verdict::Crashed:
+        return "crashed";
     }
     return "?";
 }
@@ -38,8 +42,10 @@ Judged Judge(double x, double below, double vx, double vy, std::int16_t fuel,
     Scenario scenario;
     scenario.MaxPauses = 3;
     StartScene(scenario);
-    for (int i = 0; i < 9; ++i) Heights[i] = 50;
-    for (auto [index, height] : heights) Heights[index] = height;
+    for (int i = 0; i < 9; ++i)
+        Heights[i] = 50;
+    for (auto [index, height] : heights)
+        Heights[index] = height;
     const int column = static_cast<int>(x / 80);
     CraftX = x;
     CraftY = 479 - Heights[column] - 48 + below;
@@ -71,18 +77,25 @@ TEST(Touchdown, SpeedsAndFuelDecideTheOutcome) {
         Verdict Expected;
     };
     const Case cases[] = {
-        {2, 1, 50, Verdict::Bounced},          {-2, 1, 50, Verdict::Bounced},
-        {0, 2, 50, Verdict::Bounced},          {2 + Tiny, 1, 50, Verdict::Crashed},
-        {-2 - Tiny, 1, 50, Verdict::Crashed},  {0, 2 + Tiny, 50, Verdict::Crashed},
-        {1.5, 1, 50, Verdict::Bounced},        {-1.5, 1, 50, Verdict::Bounced},
-        {0, 1.5, 50, Verdict::Bounced},        {1.5 - Tiny, 1.5 - Tiny, 50, Verdict::Landed},
-        {-1.5 + Tiny, 0.01, 50, Verdict::Landed}, {0, 0.5, 1, Verdict::Landed},
-        {0, 0.1, 0, Verdict::Crashed},         {1.9, 1.9, 50, Verdict::Bounced},
+        {2, 1, 50, Verdict::Bounced},
+        {-2, 1, 50, Verdict::Bounced},
+        {0, 2, 50, Verdict::Bounced},
+        {2 + Tiny, 1, 50, Verdict::Crashed},
+        {-2 - Tiny, 1, 50, Verdict::Crashed},
+        {0, 2 + Tiny, 50, Verdict::Crashed},
+        {1.5, 1, 50, Verdict::Bounced},
+        {-1.5, 1, 50, Verdict::Bounced},
+        {0, 1.5, 50, Verdict::Bounced},
+        {1.5 - Tiny, 1.5 - Tiny, 50, Verdict::Landed},
+        {-1.5 + Tiny, 0.01, 50, Verdict::Landed},
+        {0, 0.5, 1, Verdict::Landed},
+        {0, 0.1, 0, Verdict::Crashed},
+        {1.9, 1.9, 50, Verdict::Bounced},
     };
     for (const Case& c : cases) {
         const Judged judged = Judge(300, 0.5, c.VX, c.VY, c.Fuel);
-        EXPECT_EQ(judged.Result, c.Expected) << "VX " << c.VX << " VY " << c.VY << " fuel " << c.Fuel << ": got "
-                                             << Name(judged.Result);
+        EXPECT_EQ(judged.Result, c.Expected)
+            << "VX " << c.VX << " VY " << c.VY << " fuel " << c.Fuel << ": got " << Name(judged.Result);
     }
 }
 
@@ -121,7 +134,8 @@ TEST(Touchdown, ThePadOfTheColumnCountsAlsoOverItsSlope) {
     // The column is that of the left edge: 79.9 is column 0, 80 column 1.
     EXPECT_EQ(Judge(79.9, 0.5, 0, 1, 9, {{0, 50}, {1, 99}}).Result, Verdict::Landed);
     StartScene(SeededScenario(1));
-    for (int i = 0; i < 9; ++i) Heights[i] = 50;
+    for (int i = 0; i < 9; ++i)
+        Heights[i] = 50;
     Heights[1] = 99;
     CraftX = 80;
     CraftY = 479 - 50 - 48 + 0.5; // below column 0's line, far below column 1's
@@ -159,10 +173,12 @@ TEST(Landed, FlushesTheKeysShowsTheTextsWaitsAndLeavesTheLastKey) {
     ExpectText(before, after, 195, 160, Cp437("A kilépéshez nyomj meg egy gombot!"));
     // Nothing else changed.
     int changed = 0;
-    for (std::size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i];
+    for (std::size_t i = 0; i < after.size(); ++i)
+        changed += after[i] != before[i];
     int lit = 0;
     for (int y = 150; y < 168; ++y)
-        for (int x = 195; x < 467; ++x) lit += Pixel(after, x, y) == 255 && Pixel(before, x, y) != 255;
+        for (int x = 195; x < 467; ++x)
+            lit += Pixel(after, x, y) == 255 && Pixel(before, x, y) != 255;
     EXPECT_EQ(changed, lit);
 }
 
@@ -201,7 +217,8 @@ TEST(WholeGame, AGentleLandingShowsTheCongratulationAndEndsAfterAKey) {
         EXPECT_EQ(Pieces[1].Picture.Width, 0) << "crashed with seed " << seed;
         EXPECT_LT(Fuel, 200);
         int lit = 0;
-        for (int x = 200; x < 456; ++x) lit += GetPixel(x, 152) == 255;
+        for (int x = 200; x < 456; ++x)
+            lit += GetPixel(x, 152) == 255;
         EXPECT_GT(lit, 20) << seed;
     }
 }

@@ -14,7 +14,8 @@ const std::vector<std::string>& PictureOrder() {
     static const std::vector<std::string> order = [] {
         std::vector<std::string> names = {"ufo.bmp",     "firedn1.bmp", "firedn2.bmp", "firelt1.bmp",
                                           "firelt2.bmp", "firert1.bmp", "firert2.bmp"};
-        for (int piece = 1; piece <= 14; ++piece) names.push_back("crash" + std::to_string(piece) + ".bmp");
+        for (int piece = 1; piece <= 14; ++piece)
+            names.push_back("crash" + std::to_string(piece) + ".bmp");
         return names;
     }();
     return order;
@@ -57,7 +58,9 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
-std::string At(const std::string& path, int line) { return path + ":" + std::to_string(line) + ": "; }
+std::string At(const std::string& path, int line) {
+    return path + ":" + std::to_string(line) + ": ";
+}
 
 std::string Quoted(char c) {
     if (c >= 0x21 && c <= 0x7e) return std::string("'") + c + "'";
@@ -88,7 +91,8 @@ std::vector<std::string> Words(const std::string& text) {
     std::vector<std::string> words;
     std::istringstream in(text.substr(0, text.find('#')));
     std::string word;
-    while (in >> word) words.push_back(word);
+    while (in >> word)
+        words.push_back(word);
     return words;
 }
 
@@ -100,8 +104,8 @@ bool IsNumber(const std::string& word) {
 }
 
 // A decimal number 0..max; the message names what the number is.
-bool ReadNumber(const std::string& word, int max, const std::string& what, const std::string& where, int& value,
-                std::string& error) {
+bool ReadNumber(const std::string& word, int max, const std::string& what, const std::string& where,
+                int& value, std::string& error) {
     if (!IsNumber(word)) {
         error = where + what + " '" + word + "' is not a number";
         return false;
@@ -161,7 +165,8 @@ bool ReadGrid(const PictureFile& file, std::size_t header, int width, int height
         const std::string where = At(file.Path, static_cast<int>(i) + 1);
         // A row that spells "end" at the picture's width is still a row.
         if (Words(row) == std::vector<std::string>{"end"} && static_cast<int>(row.size()) != width) {
-            error = where + "grid has " + std::to_string(rows.size()) + " rows, expected " + std::to_string(height);
+            error = where + "grid has " + std::to_string(rows.size()) + " rows, expected " +
+                    std::to_string(height);
             return false;
         }
         for (std::size_t column = 0; column < row.size() && static_cast<int>(column) < width; ++column)
@@ -178,8 +183,8 @@ bool ReadGrid(const PictureFile& file, std::size_t header, int width, int height
         rows.push_back(row);
     }
     if (i >= file.Lines.size() || Words(file.Lines[i]) != std::vector<std::string>{"end"}) {
-        error = At(file.Path, static_cast<int>(std::min(i, file.Lines.size())) + 1) + "expected 'end' after " +
-                std::to_string(height) + " rows";
+        error = At(file.Path, static_cast<int>(std::min(i, file.Lines.size())) + 1) +
+                "expected 'end' after " + std::to_string(height) + " rows";
         return false;
     }
     endLine = i;
@@ -276,7 +281,8 @@ bool ReadPictureFile(const std::string& path, const std::set<std::string>& allow
             if (!ReadSize(words, 2, where, width, height, error)) return false;
 
             std::string characters;
-            for (const auto& [c, index] : legend) characters += c;
+            for (const auto& [c, index] : legend)
+                characters += c;
             std::vector<std::string> rows;
             std::size_t endLine = 0;
             if (!ReadGrid(file, i, width, height, characters, rows, endLine, error)) return false;
@@ -337,8 +343,9 @@ bool ReadCrashPieces(const std::string& path, const Picture& craft, std::vector<
                 return false;
             const PieceStart& start = PieceStarts[number - 1];
             if (dx != start.Dx || dy != start.Dy) {
-                error = where + "piece " + std::to_string(number) + " is laid at " + std::to_string(start.Dx) +
-                        "," + std::to_string(start.Dy) + " by the game, not " + words[2] + "," + words[3];
+                error = where + "piece " + std::to_string(number) + " is laid at " +
+                        std::to_string(start.Dx) + "," + std::to_string(start.Dy) + " by the game, not " +
+                        words[2] + "," + words[3];
                 return false;
             }
             if (declaredAt[number - 1] != 0) {
@@ -360,7 +367,8 @@ bool ReadCrashPieces(const std::string& path, const Picture& craft, std::vector<
                 return false;
             }
             std::string allowed = ".";
-            for (const PieceStart& start : PieceStarts) allowed += start.Symbol;
+            for (const PieceStart& start : PieceStarts)
+                allowed += start.Symbol;
             std::size_t endLine = 0;
             if (!ReadGrid(file, i, CraftWidth, CraftHeight, allowed, map, endLine, error)) return false;
             mapLine = i + 1; // first row's line index
@@ -389,8 +397,8 @@ bool ReadCrashPieces(const std::string& path, const Picture& craft, std::vector<
     bottom.fill(-1);
     for (int row = 0; row < CraftHeight; ++row)
         for (int column = 0; column < CraftWidth; ++column) {
-            const std::string where = At(path, static_cast<int>(mapLine) + row + 1) + "column " +
-                                      std::to_string(column) + ": ";
+            const std::string where =
+                At(path, static_cast<int>(mapLine) + row + 1) + "column " + std::to_string(column) + ": ";
             const char symbol = map[row][column];
             const bool visible = craft.At(column, row) != SeeThrough;
             if (symbol == '.') {
@@ -464,7 +472,8 @@ bool ReadPalette(const std::string& assetsDir, Palette& palette, std::string& er
             return false;
         }
         definedAt[index] = line;
-        for (int c = 0; c < 3; ++c) result[index * 3 + c] = static_cast<std::uint8_t>(colour[c]);
+        for (int c = 0; c < 3; ++c)
+            result[index * 3 + c] = static_cast<std::uint8_t>(colour[c]);
         return true;
     };
 
@@ -495,7 +504,8 @@ bool ReadPalette(const std::string& assetsDir, Palette& palette, std::string& er
             for (int index = first; index <= last; ++index) {
                 const int k = index - first;
                 std::array<int, 3> colour{};
-                for (int c = 0; c < 3; ++c) colour[c] = (from[c] * (steps - k) + to[c] * k + steps / 2) / steps;
+                for (int c = 0; c < 3; ++c)
+                    colour[c] = (from[c] * (steps - k) + to[c] * k + steps / 2) / steps;
                 if (!define(index, colour, line, where)) return false;
             }
             continue;
@@ -507,15 +517,17 @@ bool ReadPalette(const std::string& assetsDir, Palette& palette, std::string& er
         }
         int index = 0;
         std::array<int, 3> colour{};
-        if (!ReadNumber(words[0], 255, "entry", where, index, error) || !ReadColour(words, 1, where, colour, error) ||
-            !CheckName(words, 4, where, error) || !define(index, colour, line, where))
+        if (!ReadNumber(words[0], 255, "entry", where, index, error) ||
+            !ReadColour(words, 1, where, colour, error) || !CheckName(words, 4, where, error) ||
+            !define(index, colour, line, where))
             return false;
     }
 
     for (int index = 0; index < 256; ++index) {
         if (definedAt[index] != 0) continue;
         int last = index;
-        while (last + 1 < 256 && definedAt[last + 1] == 0) ++last;
+        while (last + 1 < 256 && definedAt[last + 1] == 0)
+            ++last;
         error = At(path, static_cast<int>(lines.size())) + "end of file: " +
                 (last == index ? "entry " + std::to_string(index)
                                : "entries " + std::to_string(index) + ".." + std::to_string(last)) +
@@ -544,9 +556,10 @@ bool ReadPictures(const std::string& assetsDir, std::vector<Picture>& pictures, 
     const std::string ufoPath = JoinPath(assetsDir, "ufo.txt");
     const std::string flamesPath = JoinPath(assetsDir, "flames.txt");
     if (!ReadPictureFile(ufoPath, {"ufo.bmp"}, byName, error)) return false;
-    if (!ReadPictureFile(flamesPath,
-                         {"firedn1.bmp", "firedn2.bmp", "firelt1.bmp", "firelt2.bmp", "firert1.bmp", "firert2.bmp"},
-                         byName, error))
+    if (!ReadPictureFile(
+            flamesPath,
+            {"firedn1.bmp", "firedn2.bmp", "firelt1.bmp", "firelt2.bmp", "firert1.bmp", "firert2.bmp"},
+            byName, error))
         return false;
 
     for (std::size_t i = 0; i < 7; ++i) {
@@ -563,7 +576,8 @@ bool ReadPictures(const std::string& assetsDir, std::vector<Picture>& pictures, 
     }
     for (const char* name : {"firelt1.bmp", "firelt2.bmp"})
         if (byName.at(name).Width != LeftFlameWidth) {
-            error = flamesPath + ": " + name + " must be 20 columns wide; it is drawn 20 columns left of the craft";
+            error = flamesPath + ": " + name +
+                    " must be 20 columns wide; it is drawn 20 columns left of the craft";
             return false;
         }
 
@@ -571,8 +585,10 @@ bool ReadPictures(const std::string& assetsDir, std::vector<Picture>& pictures, 
     if (!ReadCrashPieces(JoinPath(assetsDir, "crash_pieces.txt"), craft, pieces, error)) return false;
 
     std::vector<Picture> result;
-    for (std::size_t i = 0; i < 7; ++i) result.push_back(byName.at(PictureOrder()[i]));
-    for (Picture& piece : pieces) result.push_back(std::move(piece));
+    for (std::size_t i = 0; i < 7; ++i)
+        result.push_back(byName.at(PictureOrder()[i]));
+    for (Picture& piece : pieces)
+        result.push_back(std::move(piece));
     pictures = std::move(result);
     return true;
 }
@@ -612,8 +628,10 @@ std::vector<std::uint8_t> EncodeBmp(const Picture& picture, const Palette& palet
     }
 
     for (int row = picture.Height - 1; row >= 0; --row) {
-        for (int column = 0; column < picture.Width; ++column) out.push_back(picture.At(column, row));
-        for (std::uint32_t pad = static_cast<std::uint32_t>(picture.Width); pad < stride; ++pad) out.push_back(0);
+        for (int column = 0; column < picture.Width; ++column)
+            out.push_back(picture.At(column, row));
+        for (std::uint32_t pad = static_cast<std::uint32_t>(picture.Width); pad < stride; ++pad)
+            out.push_back(0);
     }
     return out;
 }

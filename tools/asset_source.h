@@ -11,13 +11,14 @@
 namespace assets {
 
 struct Picture {
-    std::string FileName;          // output name, e.g. "ufo.bmp", "firedn1.bmp", "crash7.bmp"
+    std::string FileName; // output name, e.g. "ufo.bmp", "firedn1.bmp", "crash7.bmp"
     int Width = 0, Height = 0;
     std::vector<std::uint8_t> Pixels; // row-major, top row first: Pixels[row * Width + column]
     std::uint8_t At(int column, int row) const { return Pixels[row * Width + column]; }
 };
 
-// 768 bytes: red, green, blue of entry 0, then entry 1, ... each 0..63 (6 bits per component, as the display hardware takes them)
+// 768 bytes: red, green, blue of entry 0, then entry 1, ... each 0..63 (6 bits per component, as the display
+// hardware takes them)
 using Palette = std::array<std::uint8_t, 768>;
 
 // Index drawn wherever a sprite is see-through; also the text colour.

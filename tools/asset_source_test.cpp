@@ -20,9 +20,9 @@ struct Offset {
     char Symbol;
     int Dx, Dy;
 };
-const Offset Offsets[14] = {{'1', 6, 0},  {'2', 17, 0}, {'3', 0, 9},  {'4', 32, 9},  {'5', 0, 22},
-                            {'6', 32, 22}, {'7', 6, 43}, {'8', 7, 8},  {'9', 4, 5},   {'a', 15, 5},
-                            {'b', 4, 17}, {'c', 4, 28}, {'d', 18, 20}, {'e', 14, 23}};
+const Offset Offsets[14] = {{'1', 6, 0},   {'2', 17, 0}, {'3', 0, 9},   {'4', 32, 9}, {'5', 0, 22},
+                            {'6', 32, 22}, {'7', 6, 43}, {'8', 7, 8},   {'9', 4, 5},  {'a', 15, 5},
+                            {'b', 4, 17},  {'c', 4, 28}, {'d', 18, 20}, {'e', 14, 23}};
 
 // A minimal valid set of sources: the craft is one pixel at each piece's offset and
 // each piece is that one pixel. Tests break one thing and read the error.
@@ -51,19 +51,21 @@ struct Sources {
     // ufo.txt: legend on lines 1-4, "picture" on line 5, craft row r on line 6 + r.
     std::string UfoText() const {
         std::string text = UfoLegend + "picture ufo.bmp 36 48\n";
-        for (const std::string& row : Craft) text += row + "\n";
+        for (const std::string& row : Craft)
+            text += row + "\n";
         return text + "end\n";
     }
     // crash_pieces.txt: 14 piece lines, "map" on line 15, map row r on line 16 + r.
     std::string PiecesText() const {
         std::string text = PieceLines + "map\n";
-        for (const std::string& row : Map) text += row + "\n";
+        for (const std::string& row : Map)
+            text += row + "\n";
         return text + "end\n";
     }
 };
 
 class SourceDir {
-public:
+  public:
     SourceDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         Dir = fs::temp_directory_path() /
@@ -105,7 +107,8 @@ TEST(ReadPalette, ExpandsRampsAndKeepsSingleEntries) {
     ASSERT_TRUE(assets::ReadPalette(dir.Dir.string(), palette, error)) << error;
     const std::uint8_t expected[4][3] = {{0, 0, 0}, {0, 10, 63}, {32, 15, 32}, {63, 20, 0}};
     for (int i = 0; i < 4; ++i)
-        for (int c = 0; c < 3; ++c) EXPECT_EQ(palette[i * 3 + c], expected[i][c]) << i << " " << c;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(palette[i * 3 + c], expected[i][c]) << i << " " << c;
     EXPECT_EQ(palette[200 * 3], 5);
     EXPECT_EQ(palette[255 * 3 + 2], 63);
 }
@@ -122,7 +125,8 @@ TEST(ReadPalette, RejectsBrokenSources) {
         {Replace(good, "255 63 63 63", "256 63 63 63"), "palette.txt:3: entry 256 is above 255"},
         {Replace(good, "0 0 0 0", "0 0 0 x0"), "palette.txt:1: blue component 'x0' is not a number"},
         {good + "7 1 2 3\n", "palette.txt:4: entry 7 already defined on line 2"},
-        {Replace(good, "ramp 1 254", "ramp 1 250"), "palette.txt:3: end of file: entries 251..254 never defined"},
+        {Replace(good, "ramp 1 254", "ramp 1 250"),
+         "palette.txt:3: end of file: entries 251..254 never defined"},
         {Replace(good, "ramp 1 254", "ramp 2 254"), "end of file: entry 1 never defined"},
         {Replace(good, "ramp 1 254", "ramp 254 1"), "palette.txt:2: ramp must run from a lower to a higher"},
         {Replace(good, "ramp", "rmap"), "palette.txt:2: unknown directive 'rmap'"},
@@ -155,7 +159,8 @@ TEST(ReadPictures, CutsPiecesAtTheirOffsets) {
     ASSERT_EQ(pictures.size(), 21u);
     const char* order[7] = {"ufo.bmp",     "firedn1.bmp", "firedn2.bmp", "firelt1.bmp",
                             "firelt2.bmp", "firert1.bmp", "firert2.bmp"};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(pictures[i].FileName, order[i]);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(pictures[i].FileName, order[i]);
     EXPECT_EQ(pictures[1].At(0, 1), 90);
     EXPECT_EQ(pictures[1].At(1, 1), 255);
 
@@ -184,18 +189,26 @@ TEST(ReadPictures, RejectsBrokenSources) {
     } cases[] = {
         {"unknown character", [](Sources& s) { s.Craft[3][5] = 'q'; },
          "ufo.txt:9: column 5: unknown legend character 'q'"},
-        {"short row", [](Sources& s) { s.Craft[2].pop_back(); }, "ufo.txt:8: row has 35 columns, expected 36"},
+        {"short row", [](Sources& s) { s.Craft[2].pop_back(); },
+         "ufo.txt:8: row has 35 columns, expected 36"},
         {"long row", [](Sources& s) { s.Craft[2] += "."; }, "ufo.txt:8: row has 37 columns, expected 36"},
         {"missing row", [](Sources& s) { s.Craft.pop_back(); }, "ufo.txt:53: grid has 47 rows, expected 48"},
         {"extra row", [](Sources& s) { s.Craft.push_back(std::string(36, '.')); },
          "ufo.txt:54: expected 'end' after 48 rows"},
-        {"craft not 36 x 48", [](Sources& s) { s.Craft.assign(40, std::string(36, '.')); s.Craft[0][0] = 'x'; },
+        {"craft not 36 x 48",
+         [](Sources& s) {
+             s.Craft.assign(40, std::string(36, '.'));
+             s.Craft[0][0] = 'x';
+         },
          "ufo.txt:46: grid has 40 rows, expected 48"},
         {"picture too wide",
-         [](Sources& s) { s.Flames = Replace(s.Flames, "firert1.bmp 5 1\nfffff", "firert1.bmp 37 1\n" +
-                                                                                    std::string(37, 'f')); },
+         [](Sources& s) {
+             s.Flames =
+                 Replace(s.Flames, "firert1.bmp 5 1\nfffff", "firert1.bmp 37 1\n" + std::string(37, 'f'));
+         },
          "flames.txt:19: picture is 37 x 1; it must be 1..36 columns x 1..48 rows"},
-        {"picture too tall", [](Sources& s) { s.Flames = Replace(s.Flames, "firedn2.bmp 3 2", "firedn2.bmp 3 49"); },
+        {"picture too tall",
+         [](Sources& s) { s.Flames = Replace(s.Flames, "firedn2.bmp 3 2", "firedn2.bmp 3 49"); },
          "flames.txt:9: picture is 3 x 49"},
         {"legend index", [](Sources& s) { s.Flames = Replace(s.Flames, "f 90", "f 256"); },
          "flames.txt:2: palette index 256 is above 255"},
@@ -203,29 +216,45 @@ TEST(ReadPictures, RejectsBrokenSources) {
          "flames.txt:3: legend character 'f' defined twice"},
         {"unknown name", [](Sources& s) { s.Flames = Replace(s.Flames, "firert2.bmp", "firert3.bmp"); },
          "flames.txt:22: picture 'firert3.bmp' does not belong in this file"},
-        {"missing picture", [](Sources& s) { s.Flames = Replace(s.Flames, "picture firert2.bmp 5 1\nff...\nend\n", ""); },
+        {"missing picture",
+         [](Sources& s) { s.Flames = Replace(s.Flames, "picture firert2.bmp 5 1\nff...\nend\n", ""); },
          "flames.txt: picture 'firert2.bmp' is missing"},
         {"all see-through", [](Sources& s) { s.Flames = Replace(s.Flames, "ff...", "....."); },
          "flames.txt:22: picture 'firert2.bmp' is all see-through"},
         {"left flame width",
-         [](Sources& s) { s.Flames = Replace(s.Flames, "firelt2.bmp 20 1\n..................ff",
-                                             "firelt2.bmp 19 1\n.................ff"); },
+         [](Sources& s) {
+             s.Flames = Replace(s.Flames, "firelt2.bmp 20 1\n..................ff",
+                                "firelt2.bmp 19 1\n.................ff");
+         },
          "firelt2.bmp must be 20 columns wide"},
-        {"piece offset changed", [](Sources& s) { s.PieceLines = Replace(s.PieceLines, "piece 8 7 8", "piece 8 6 8"); },
+        {"piece offset changed",
+         [](Sources& s) { s.PieceLines = Replace(s.PieceLines, "piece 8 7 8", "piece 8 6 8"); },
          "crash_pieces.txt:8: piece 8 is laid at 7,8 by the game, not 6,8"},
         {"piece declared twice", [](Sources& s) { s.PieceLines += "piece 3 0 9\n"; },
          "crash_pieces.txt:15: piece 3 already declared on line 3"},
         {"piece missing", [](Sources& s) { s.PieceLines = Replace(s.PieceLines, "piece e 14 23\n", ""); },
          "piece 14 is never declared"},
-        {"piece left of its offset", [](Sources& s) { s.Craft[10][6] = 'x'; s.Map[10][6] = '8'; },
+        {"piece left of its offset",
+         [](Sources& s) {
+             s.Craft[10][6] = 'x';
+             s.Map[10][6] = '8';
+         },
          "crash_pieces.txt:26: column 6: piece 8 lies left of its start 7,8"},
-        {"piece above its offset", [](Sources& s) { s.Craft[16][20] = 'x'; s.Map[16][20] = 'b'; },
+        {"piece above its offset",
+         [](Sources& s) {
+             s.Craft[16][20] = 'x';
+             s.Map[16][20] = 'b';
+         },
          "crash_pieces.txt:32: column 20: piece 11 lies above its start 4,17"},
         {"pixel in no piece", [](Sources& s) { s.Craft[30][20] = 'x'; },
          "crash_pieces.txt:46: column 20: visible craft pixel is in no piece"},
         {"piece on see-through", [](Sources& s) { s.Map[30][20] = 'e'; },
          "crash_pieces.txt:46: column 20: piece 14 takes a see-through craft pixel"},
-        {"empty piece", [](Sources& s) { s.Craft[43][6] = '.'; s.Map[43][6] = '.'; },
+        {"empty piece",
+         [](Sources& s) {
+             s.Craft[43][6] = '.';
+             s.Map[43][6] = '.';
+         },
          "crash_pieces.txt:7: piece 7 has no pixels in the map"},
         {"unknown map symbol", [](Sources& s) { s.Map[0][0] = 'f'; },
          "crash_pieces.txt:16: column 0: unknown legend character 'f'"},
@@ -313,9 +342,12 @@ TEST(ShippedAssets, ReadCleanlyAndPiecesRebuildTheCraft) {
             EXPECT_EQ(laid[row * 36 + column], craft.At(column, row)) << column << "," << row;
 
     // Flames sit against the craft: the down flame under the nozzle, the side ones at its edges.
-    for (int i : {1, 2}) EXPECT_NE(pictures[i].At(11, 0), 255) << pictures[i].FileName;
-    for (int i : {3, 4}) EXPECT_NE(pictures[i].At(19, 6), 255) << pictures[i].FileName;
-    for (int i : {5, 6}) EXPECT_NE(pictures[i].At(0, 6), 255) << pictures[i].FileName;
+    for (int i : {1, 2})
+        EXPECT_NE(pictures[i].At(11, 0), 255) << pictures[i].FileName;
+    for (int i : {3, 4})
+        EXPECT_NE(pictures[i].At(19, 6), 255) << pictures[i].FileName;
+    for (int i : {5, 6})
+        EXPECT_NE(pictures[i].At(0, 6), 255) << pictures[i].FileName;
     EXPECT_NE(craft.At(0, 16), 255);
     EXPECT_NE(craft.At(35, 16), 255);
     EXPECT_NE(craft.At(17, 47), 255);

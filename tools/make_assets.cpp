@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     std::string error;
     assets::Palette palette{};
     std::vector<assets::Picture> pictures;
-    if (!assets::ReadPalette(assetsDir, palette, error) || !assets::ReadPictures(assetsDir, pictures, error)) {
+    if (!assets::ReadPalette(assetsDir, palette, error) ||
+        !assets::ReadPictures(assetsDir, pictures, error)) {
         std::cerr << error << "\n";
         return 1;
     }
