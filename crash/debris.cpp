@@ -7,12 +7,6 @@
 #include "platform/random.h"
 #include "platform/timing.h"
 
-const PieceOffset DebrisOffsets[PieceCount + 1] = {
-    {0, 0}, // pieces are numbered from 1
-    {6, 0}, {17, 0}, {0, 9},  {32, 9}, {0, 22}, {32, 22}, {6, 43},
-    {7, 8}, {4, 5},  {15, 5}, {4, 17}, {4, 28}, {18, 20}, {14, 23},
-};
-
 Debris Pieces[PieceCount + 1];
 std::uint8_t DebrisKey;
 

@@ -20,8 +20,13 @@ struct PieceOffset {
     std::int16_t DY;
 };
 
-// Where each piece starts, from the craft's top-left corner; pieces are numbered from 1.
-extern const PieceOffset DebrisOffsets[PieceCount + 1];
+// Where each piece starts, from the craft's top-left corner; pieces are numbered from 1. The
+// picture tool reads this table too, so that the pieces are cut where they will start.
+inline constexpr PieceOffset DebrisOffsets[PieceCount + 1] = {
+    {0, 0}, // pieces are numbered from 1
+    {6, 0}, {17, 0}, {0, 9},  {32, 9}, {0, 22}, {32, 22}, {6, 43},
+    {7, 8}, {4, 5},  {15, 5}, {4, 17}, {4, 28}, {18, 20}, {14, 23},
+};
 extern Debris Pieces[PieceCount + 1];
 
 // The last key code the crash sequence read; the flight's Key is not its business.

@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include "asset_source.h"
+#include "crash/debris.h"
 #include "game/entry.h"
 #include "game/state.h"
 #include "platform/files.h"
@@ -232,15 +233,13 @@ TEST(ShippedPictures, ThePiecesLaidAtTheirOffsetsShowTheCraft) {
     ASSERT_TRUE(assets::ReadPictures(UFO_ASSETS_DIR, pictures, error)) << error;
     const assets::Picture& craft = pictures[0];
     std::vector<int> laid(36 * 48, 255);
-    const int offsets[14][2] = {{6, 0}, {17, 0}, {0, 9},  {32, 9}, {0, 22}, {32, 22}, {6, 43},
-                                {7, 8}, {4, 5},  {15, 5}, {4, 17}, {4, 28}, {18, 20}, {14, 23}};
     for (int p = 0; p < 14; ++p) {
         const assets::Picture& piece = pictures[7 + static_cast<std::size_t>(p)];
         for (int r = 0; r < piece.Height; ++r)
             for (int c = 0; c < piece.Width; ++c)
                 if (piece.At(c, r) != 255) {
-                    const int x = offsets[p][0] + c;
-                    const int y = offsets[p][1] + r;
+                    const int x = DebrisOffsets[p + 1].DX + c;
+                    const int y = DebrisOffsets[p + 1].DY + r;
                     ASSERT_TRUE(x < 36 && y < 48) << piece.FileName;
                     EXPECT_EQ(laid[static_cast<std::size_t>(y * 36 + x)], 255)
                         << "pieces overlap at " << x << "," << y;

@@ -1,5 +1,7 @@
 #include "asset_source.h"
 
+#include "crash/debris.h"
+
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -31,20 +33,14 @@ struct PieceStart {
     char Symbol;
     int Dx, Dy;
 };
-constexpr std::array<PieceStart, 14> PieceStarts = {{{'1', 6, 0},
-                                                     {'2', 17, 0},
-                                                     {'3', 0, 9},
-                                                     {'4', 32, 9},
-                                                     {'5', 0, 22},
-                                                     {'6', 32, 22},
-                                                     {'7', 6, 43},
-                                                     {'8', 7, 8},
-                                                     {'9', 4, 5},
-                                                     {'a', 15, 5},
-                                                     {'b', 4, 17},
-                                                     {'c', 4, 28},
-                                                     {'d', 18, 20},
-                                                     {'e', 14, 23}}};
+// The symbols of pieces 1 to 14 in the piece map, with the starts the game gives them.
+constexpr char PieceSymbols[] = "123456789abcde";
+constexpr std::array<PieceStart, PieceCount> PieceStarts = [] {
+    std::array<PieceStart, PieceCount> starts{};
+    for (int p = 1; p <= PieceCount; ++p)
+        starts[p - 1] = {PieceSymbols[p - 1], DebrisOffsets[p].DX, DebrisOffsets[p].DY};
+    return starts;
+}();
 
 int PieceNumber(char symbol) {
     for (std::size_t i = 0; i < PieceStarts.size(); ++i)

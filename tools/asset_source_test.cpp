@@ -1,6 +1,7 @@
 // Checks the asset source reader and BMP writer: strict rejection of broken sources with
 // the right file:line, the cutting of crash pieces, the BMP layout, and the shipped assets.
 #include "asset_source.h"
+#include "crash/debris.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,12 @@ struct Offset {
     char Symbol;
     int Dx, Dy;
 };
-const Offset Offsets[14] = {{'1', 6, 0},   {'2', 17, 0}, {'3', 0, 9},   {'4', 32, 9}, {'5', 0, 22},
-                            {'6', 32, 22}, {'7', 6, 43}, {'8', 7, 8},   {'9', 4, 5},  {'a', 15, 5},
-                            {'b', 4, 17},  {'c', 4, 28}, {'d', 18, 20}, {'e', 14, 23}};
+constexpr std::array<Offset, PieceCount> Offsets = [] {
+    std::array<Offset, PieceCount> offsets{};
+    for (int p = 1; p <= PieceCount; ++p)
+        offsets[p - 1] = {"123456789abcde"[p - 1], DebrisOffsets[p].DX, DebrisOffsets[p].DY};
+    return offsets;
+}();
 
 // A minimal valid set of sources: the craft is one pixel at each piece's offset and
 // each piece is that one pixel. Tests break one thing and read the error.
