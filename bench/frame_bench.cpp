@@ -13,7 +13,7 @@
 #include "game/state.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 #ifdef UFO_FILES_IN_MEMORY
 #include "platform/files_memory.h"

@@ -2,7 +2,7 @@
 // them out: the loader gives back exactly the stored pixels or refuses the size, and it never
 // writes past the picture in the record.
 #include "platform/files_memory.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "sprite/sprite.h"
 
 #include <gtest/gtest.h>

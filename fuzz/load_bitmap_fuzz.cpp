@@ -1,7 +1,7 @@
 // Any bytes as a sprite's picture file. The loader either fills the record's picture within its
 // bounds or ends the program with one of its error numbers; it never writes anything else.
 #include "platform/files_memory.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "sprite/sprite.h"
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 #include "game/entry.h"
 #include "platform/files_memory.h"
 #include "platform/graphics.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 #include <cstddef>
 #include <cstdint>

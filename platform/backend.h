@@ -1,5 +1,6 @@
 // What the platform layer needs from whatever shows the screen and delivers keys.
-// Two implementations exist: the SDL window and the headless one that tests drive.
+// Each platform has its own folder beside this file (the SDL window, the headless one that
+// tests drive, ...).
 // Which one a program gets is decided when it is linked.
 #pragma once
 

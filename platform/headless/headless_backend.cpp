@@ -1,7 +1,7 @@
-#include "headless.h"
+#include "platform/headless/headless.h"
 
-#include "backend.h"
-#include "graphics.h"
+#include "platform/backend.h"
+#include "platform/graphics.h"
 
 #include <utility>
 

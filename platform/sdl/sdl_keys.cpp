@@ -1,6 +1,6 @@
-#include "sdl_keys.h"
+#include "platform/sdl/sdl_keys.h"
 
-#include "text.h"
+#include "platform/text.h"
 
 namespace {
 

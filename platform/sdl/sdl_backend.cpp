@@ -1,10 +1,10 @@
 // The real window: shows the game's screen, scaled by whole numbers, and turns SDL's events into
 // key presses.
-#include "backend.h"
+#include "platform/backend.h"
 
-#include "graphics.h"
-#include "keyboard.h"
-#include "sdl_keys.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/sdl/sdl_keys.h"
 
 #include <SDL.h>
 

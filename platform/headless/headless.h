@@ -1,7 +1,7 @@
 // The backend that tests drive: an in-memory screen, a virtual clock and a scripted key stream.
 #pragma once
 
-#include "keyboard.h"
+#include "platform/keyboard.h"
 
 #include <cstdint>
 #include <functional>

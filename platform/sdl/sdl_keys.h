@@ -1,7 +1,7 @@
 // From SDL's keyboard events to the PC's key codes.
 #pragma once
 
-#include "keyboard.h"
+#include "platform/keyboard.h"
 
 #include <SDL.h>
 
