@@ -29,3 +29,8 @@ std::uint64_t BackendClockSeed();
 // Standard output and standard error.
 void BackendWriteOutput(const char* bytes, std::size_t count);
 void BackendWriteDiagnostic(const char* line);
+
+// The game's work is done but its last picture stays on show until the player dismisses it (the
+// success ending). The backend says so where the player looks (the window's title, the page's
+// status line); the keys that dismiss it still come through the key queue.
+void BackendShowEnded(const char* title);

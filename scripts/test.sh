@@ -22,6 +22,14 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:quarantine_size_mb=0 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -L e2e
 
+# The other platforms: each script installs what it needs, builds its own folder and tests it.
+for platform in web windows package; do
+  if [ -x "$root/scripts/test_$platform.sh" ]; then
+    echo "== $platform"
+    "$root/scripts/test_$platform.sh"
+  fi
+done
+
 if [ -x "$root/scripts/fuzz.sh" ]; then
   echo "== fuzz"
   "$root/scripts/fuzz.sh"

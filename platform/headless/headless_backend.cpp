@@ -69,3 +69,7 @@ void BackendWriteOutput(const char* bytes, std::size_t count) {
 void BackendWriteDiagnostic(const char* line) {
     Record.Diagnostic += line;
 }
+
+void BackendShowEnded(const char* title) {
+    Record.EndedTitle = title;
+}

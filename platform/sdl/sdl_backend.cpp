@@ -306,3 +306,7 @@ void BackendWriteOutput(const char* bytes, std::size_t count) {
 void BackendWriteDiagnostic(const char* line) {
     std::fputs(line, stderr);
 }
+
+void BackendShowEnded(const char* title) {
+    if (Win.Window) SDL_SetWindowTitle(Win.Window.get(), title);
+}
