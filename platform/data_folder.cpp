@@ -1,0 +1,51 @@
+#include "data_folder.h"
+
+#include "files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// Kept out of the stack: a file record holds its read buffer.
+GameFile Probe;
+
+// Whether the palette is there as the game would open it; a palette that is there but cannot be
+// opened counts as there, so that the game reports the player's own file.
+bool PaletteInCurrentDirectory() {
+    const int error = FileOpen(Probe, MakeText("Ufo.pal"));
+    if (error == 0) FileClose(Probe);
+    return error != ENOENT;
+}
+
+} // namespace
+
+bool UseDataFolderWhenMissing(const char* folder) {
+    if (PaletteInCurrentDirectory()) return false;
+    if (chdir(folder) != 0) {
+        std::fprintf(stderr, "ufo: %s: %s\n", folder, std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+void UseInstalledDataFolder() {
+#ifdef UFO_DATA_FROM_PROGRAM
+    // The program's own path, with its name replaced by the data folder relative to it, so that
+    // an installation works wherever its prefix was put.
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    const std::size_t relative = std::strlen(UFO_DATA_FROM_PROGRAM);
+    if (length <= 0 || static_cast<std::size_t>(length) + relative + 2 > sizeof path) {
+        std::fputs("ufo: cannot tell where the program is installed\n", stderr);
+        return;
+    }
+    path[length] = '\0';
+    char* slash = std::strrchr(path, '/');
+    if (slash == nullptr) return;
+    std::memcpy(slash + 1, UFO_DATA_FROM_PROGRAM, relative + 1);
+    UseDataFolderWhenMissing(path);
+#endif
+}
