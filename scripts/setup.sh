@@ -4,7 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-packages=(g++ cmake make pkg-config libsdl2-dev libgtest-dev)
+packages=(g++ cmake make pkg-config libsdl2-dev libgtest-dev zlib1g-dev)
 if [ "${1:-test}" = test ]; then
   packages+=(clang libclang-rt-14-dev xvfb xdotool x11-apps x11-utils libx11-dev imagemagick python3)
 fi
