@@ -1,0 +1,339 @@
+"""Starts the installed game as a player does, on a private virtual X server: from a folder without
+its files, from the menu entry's command, and from a folder with the player's own palette. Each
+time the start prompt must show in the palette's exact colours, and Esc in flight must end the game
+with 0.
+
+Usage: installed_game.py --game /usr/games/ufo --desktop <entry> --data <data folder> --font <glyphs>
+"""
+
+import argparse
+import os
+import re
+import select
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+SCREEN_W, SCREEN_H = 1280, 1024
+PIC_W, PIC_H = 640, 480
+SKY, TEXT = 227, 255
+PROMPT_AT = (150, 150)
+PROMPT = "A játék elindításához nyomj meg egy gombot!"
+CLIENT_TIMEOUT = 10  # seconds for any one X client call
+START_ATTEMPTS = 3
+
+ARGS = None  # set by main()
+
+
+def shown_palette(path):
+    """The 256 colours as the screen shows them, as (red, green, blue): 6-bit components widened."""
+    with open(path, "rb") as source:
+        raw = source.read(768)
+    if len(raw) != 768:
+        raise ValueError(f"{path}: shorter than 768 bytes")
+
+    def widen(v):
+        v &= 0x3F
+        return (v << 2) | (v >> 4)
+
+    return [tuple(widen(raw[3 * i + c]) for c in range(3)) for i in range(256)]
+
+
+def prompt_pixels(font_path):
+    """The lit pixels of the start prompt, relative to its corner, in the game's own font."""
+    with open(font_path, encoding="utf-8") as source:
+        text = source.read()
+    glyphs = {}
+    for code, body in re.findall(r"\{0x([0-9A-Fa-f]{2}),\s*\{((?:\s*\"[.X]{8}\",?){8})\s*\}\}", text):
+        glyphs[int(code, 16)] = re.findall(r"\"([.X]{8})\"", body)
+    lit = set()
+    for i, code in enumerate(PROMPT.encode("cp437")):
+        if code not in glyphs:
+            raise ValueError(f"{font_path}: no glyph for 0x{code:02X}")
+        for r, row in enumerate(glyphs[code]):
+            lit.update((8 * i + c, r) for c, bit in enumerate(row) if bit == "X")
+    return lit
+
+
+def wait_for(condition, timeout, what, seen):
+    """Polls until condition() gives something true; fails with the last thing seen otherwise."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout} s waiting for {what}; last seen: "
+                                 f"{seen[-1] if seen else 'nothing'}")
+        time.sleep(0.05)
+
+
+class StartFailed(Exception):
+    """The X server or the game's display did not come up: the start is tried again."""
+
+
+class Display:
+    """A private Xvfb; its number comes from the server itself, so that displays never collide."""
+
+    def __init__(self):
+        self.log = tempfile.TemporaryFile()
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log,
+            start_new_session=True)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 15
+        try:
+            while not number.endswith(b"\n"):
+                ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+                part = os.read(read_end, 16) if ready else b""
+                if not part:
+                    self.close()
+                    raise StartFailed("Xvfb did not report its display")
+                number += part
+        finally:
+            os.close(read_end)
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY")}
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+        if self.run("xdotool", "getdisplaygeometry", check=False).stdout.split() != [
+                str(SCREEN_W).encode(), str(SCREEN_H).encode()]:
+            self.close()
+            raise StartFailed("the X server does not answer")
+
+    def close(self):
+        if self.server.poll() is None:
+            self.server.terminate()
+            try:
+                self.server.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.server.kill()
+                self.server.wait(timeout=10)
+        self.log.close()
+
+    def run(self, *command, check=True):
+        result = subprocess.run(command, env=self.env, capture_output=True, timeout=CLIENT_TIMEOUT)
+        if check and result.returncode != 0:
+            raise AssertionError(f"{command} failed ({result.returncode}): "
+                                 f"{result.stderr.decode(errors='replace')}")
+        return result
+
+    def picture(self):
+        """The game's 640 x 480 picture: the one area that is not black on the otherwise black
+        screen; None while there is no such area."""
+        shot = subprocess.run(f"xwd -root -silent -display {self.env['DISPLAY']} | convert xwd:- -depth 8 rgb:-",
+                              shell=True, env=self.env, capture_output=True, timeout=CLIENT_TIMEOUT)
+        data = shot.stdout
+        if shot.returncode != 0 or len(data) != 3 * SCREEN_W * SCREEN_H:
+            raise AssertionError(f"no screenshot: {shot.stderr.decode(errors='replace')}")
+        stride = 3 * SCREEN_W
+        rows = [data[y * stride:(y + 1) * stride] for y in range(SCREEN_H)]
+        lit = [y for y, row in enumerate(rows) if row.strip(b"\0")]
+        if not lit:
+            return None
+        # Whole pixels: a dark colour may end in a zero byte.
+        left = min((len(rows[y]) - len(rows[y].lstrip(b"\0"))) // 3 for y in lit)
+        right = max((len(rows[y].rstrip(b"\0")) + 2) // 3 - 1 for y in lit)
+        top, bottom = lit[0], lit[-1]
+        if (right - left + 1, bottom - top + 1) != (PIC_W, PIC_H):
+            return None
+        return Picture(b"".join(rows[y][3 * left:3 * (right + 1)] for y in range(top, bottom + 1)))
+
+
+class Picture:
+    def __init__(self, data):
+        self.data = data
+
+    def at(self, x, y):
+        at = 3 * (y * PIC_W + x)
+        return tuple(self.data[at:at + 3])
+
+    def colours(self):
+        return {self.data[i:i + 3] for i in range(0, len(self.data), 3)}
+
+
+class Game:
+    def __init__(self, display, command, folder):
+        self.out, self.err = tempfile.TemporaryFile(), tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(command, cwd=folder, env=display.env, stdin=subprocess.DEVNULL,
+                                     stdout=self.out, stderr=self.err, start_new_session=True)
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def stderr(self):
+        self.err.seek(0)
+        return self.err.read()
+
+    def said(self):
+        self.out.seek(0)
+        self.err.seek(0)
+        return f"stdout {self.out.read()!r}, stderr {self.err.read()!r}"
+
+    def stop(self):
+        if self.alive():
+            self.proc.kill()
+        self.proc.wait(timeout=10)
+        self.out.close()
+        self.err.close()
+
+
+class InstalledGame(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.lit = prompt_pixels(ARGS.font)
+
+    def play(self, command, folder, palette):
+        """Starts the game, checks its start screen against the palette, starts the flight and ends
+        it with Esc."""
+        colours = shown_palette(palette)
+        self.assertEqual(len(set(colours)), 256, "palette colours are not all different")
+        for attempt in range(1, START_ATTEMPTS + 1):
+            try:
+                display = Display()
+            except StartFailed as failure:
+                print(f"attempt {attempt}: {failure}", file=sys.stderr)
+                continue
+            self.addCleanup(display.close)
+            game = Game(display, command, folder)
+            self.addCleanup(game.stop)
+            try:
+                picture = self.wait_prompt(display, game)
+            except StartFailed as failure:
+                print(f"attempt {attempt}: {failure}", file=sys.stderr)
+                continue
+            break
+        else:
+            self.fail(f"the game did not start in {START_ATTEMPTS} attempts")
+
+        strange = picture.colours() - {bytes(c) for c in colours}
+        self.assertEqual(strange, set(), "colours on the screen that are not the palette's")
+        x0, y0 = PROMPT_AT
+        wrong = [(x, y) for y in range(y0 - 4, y0 + 12) for x in range(x0 - 4, x0 + 8 * len(PROMPT) + 4)
+                 if picture.at(x, y) != colours[TEXT if (x - x0, y - y0) in self.lit else SKY]]
+        self.assertEqual(wrong, [], "pixels of the prompt and the sky around it that differ")
+
+        # Esc at the prompt would only start the flight: a key starts it, Esc in flight ends it.
+        display.run("xdotool", "key", "space")
+        gone = []
+        wait_for(lambda: self.prompt_gone(display, gone), 10, "the prompt to go", gone)
+        display.run("xdotool", "key", "Escape")
+        try:
+            code = game.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.fail("the game did not end on Esc")
+        self.assertEqual(code, 0, game.said())
+        return picture
+
+    def wait_prompt(self, display, game):
+        seen = []
+
+        def shown():
+            try:
+                return look()
+            except AssertionError:
+                # A window that goes while the screen is read fails the screenshot; say why it went.
+                if game.alive():
+                    raise
+                return look()
+
+        def look():
+            if not game.alive():
+                if game.proc.returncode == 1 and b"display" in game.stderr():
+                    # The display refused the game's connection: a fault of the machine's load.
+                    raise StartFailed(f"the game could not open its display: {game.said()}")
+                raise AssertionError(f"the game ended early with {game.proc.returncode}: {game.said()}")
+            windows = display.run("xdotool", "search", "--onlyvisible", "--name", "^Ufo$", check=False)
+            if len(windows.stdout.split()) != 1:
+                seen.append(f"{len(windows.stdout.split())} visible windows titled Ufo")
+                return None
+            picture = display.picture()
+            if picture is None:
+                seen.append("no 640 x 480 picture on the screen")
+                return None
+            if not self.prompt_shown(picture):
+                seen.append("no prompt yet")
+                return None
+            geometry = display.run("xdotool", "getwindowgeometry", "--shell", windows.stdout.split()[0])
+            return picture, geometry.stdout.decode()
+
+        picture, geometry = wait_for(shown, 20, "the game's window and prompt", seen)
+        # With no window manager, keys go to the window under the pointer.
+        place = dict(line.split("=", 1) for line in geometry.split())
+        display.run("xdotool", "mousemove", str(int(place["X"]) + int(place["WIDTH"]) // 2),
+                    str(int(place["Y"]) + int(place["HEIGHT"]) // 2))
+        return picture
+
+    def prompt_shown(self, picture):
+        """Whether the prompt's pixels show in one colour and the rest of its cells in another."""
+        x0, y0 = PROMPT_AT
+        lit, unlit = set(), set()
+        for y in range(8):
+            for x in range(8 * len(PROMPT)):
+                (lit if (x, y) in self.lit else unlit).add(picture.at(x0 + x, y0 + y))
+        return len(lit) == 1 and len(unlit) == 1 and lit != unlit
+
+    def prompt_gone(self, display, seen):
+        picture = display.picture()
+        if picture is None:
+            seen.append("no picture")
+            return False
+        x0, y0 = PROMPT_AT
+        left = sum(1 for c, r in self.lit if picture.at(x0 + c, y0 + r) != picture.at(x0 - 1, y0))
+        seen.append(f"{left} prompt pixels left")
+        return left == 0
+
+    def empty_folder(self):
+        folder = tempfile.mkdtemp(prefix="ufo_player_")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        return folder
+
+    def test_from_a_folder_without_its_files_the_installed_files_are_read(self):
+        self.play([ARGS.game], self.empty_folder(), os.path.join(ARGS.data, "Ufo.pal"))
+
+    def test_the_menu_entrys_command_starts_the_game(self):
+        with open(ARGS.desktop, encoding="utf-8") as entry:
+            lines = entry.read().splitlines()
+        execs = [line.split("=", 1)[1] for line in lines if line.startswith("Exec=")]
+        self.assertEqual(len(execs), 1, "the entry has one command")
+        # A menu fills in or drops the field codes; this entry should need none.
+        command = [word for word in shlex.split(execs[0]) if not re.fullmatch(r"%[fFuUdDnNickvm]", word)]
+        self.assertTrue(command, "the command is empty")
+        # A menu starts programs from the home folder, which holds no game files.
+        self.play(command, self.empty_folder(), os.path.join(ARGS.data, "Ufo.pal"))
+
+    def test_the_players_own_palette_in_the_current_folder_wins(self):
+        folder = self.empty_folder()
+        for name in os.listdir(ARGS.data):
+            shutil.copy(os.path.join(ARGS.data, name), folder)
+        # Spelled as the game finds it only regardless of case, with a sky of its own.
+        with open(os.path.join(folder, "Ufo.pal"), "rb") as source:
+            palette = bytearray(source.read())
+        os.remove(os.path.join(folder, "Ufo.pal"))
+        sky = bytes((63 - palette[3 * SKY], 63 - palette[3 * SKY + 1], 63 - palette[3 * SKY + 2]))
+        palette[3 * SKY:3 * SKY + 3] = sky
+        own = os.path.join(folder, "UFO.PAL")
+        with open(own, "wb") as out:
+            out.write(palette)
+        picture = self.play([ARGS.game], folder, own)
+        self.assertNotEqual(shown_palette(own)[SKY], shown_palette(os.path.join(ARGS.data, "Ufo.pal"))[SKY])
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser(add_help=False)
+    for option in ("--game", "--desktop", "--data", "--font"):
+        parser.add_argument(option, required=True)
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
