@@ -7,28 +7,27 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-package"
 
-"$root/scripts/setup.sh" play
-"$root/scripts/need_packages.sh" lintian desktop-file-utils appstream dpkg-dev file man-db gzip \
-  xvfb xdotool x11-apps imagemagick python3
+"$root/scripts/need_packages.sh" lintian desktop-file-utils appstream man-db xvfb xdotool x11-apps imagemagick python3
 
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || { echo "Need root or sudo to install the package" >&2; exit 1; }
   as_root=(sudo)
 fi
+# The package's state as dpkg knows it: not-installed, installed, half-configured, ...
+package_state() {
+  local state
+  state="$(dpkg-query -W -f='${db:Status-Status}' ufo 2>/dev/null)" || state=not-installed
+  echo "${state:-not-installed}"
+}
 # Whatever is installed under the package's name may be a player's own: it is left alone.
-if dpkg-query -W -f='${Status}' ufo 2>/dev/null | grep -q "installed"; then
+if [ "$(package_state)" != not-installed ]; then
   echo "The ufo package is installed already; remove it first (apt-get purge ufo)." >&2
   exit 1
 fi
 
 echo "== build the package"
-"$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-rm -f "$build"/ufo_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
-debs=("$build"/ufo_*_amd64.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "cpack made no single ufo_*_amd64.deb" >&2; exit 1; }
-deb="${debs[0]}"
+deb="$("$root/scripts/package.sh" "$build")"
 echo "$(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
 
 echo "== lintian"
@@ -55,7 +54,7 @@ mapfile -t own_folders < <(dpkg-deb -c "$deb" | awk '$1 ~ /^d/ {print substr($NF
 remove() {
   local status=$?
   rm -rf "$contents"
-  if dpkg-query -W -f='${Status}' ufo 2>/dev/null | grep -q "installed"; then
+  if [ "$(package_state)" != not-installed ]; then
     echo "== remove the package"
     "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 purge -y -qq ufo >/dev/null || status=1
   fi
