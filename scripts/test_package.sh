@@ -72,6 +72,7 @@ remove() {
   exit $status
 }
 trap remove EXIT
+trap 'exit 130' INT TERM
 
 echo "== install the package"
 export DEBIAN_FRONTEND=noninteractive

@@ -12,6 +12,7 @@ import re
 import select
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -332,7 +333,9 @@ def main():
     for option in ("--game", "--desktop", "--data", "--font"):
         parser.add_argument(option, required=True)
     ARGS, rest = parser.parse_known_args()
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    # Stopped from outside, the running test still ends its game and its server, and no other starts.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, failfast=True)
 
 
 if __name__ == "__main__":
