@@ -16,8 +16,11 @@ set(UFO_MAINTAINER "Ufo maintainers <maintainers@ufo.example>" CACHE STRING "The
 
 # --- the installed program: the same game, with its data folder relative to its own place -----
 file(RELATIVE_PATH UFO_DATA_FROM_PROGRAM /prefix/${UFO_INSTALL_GAMESDIR} /prefix/${UFO_INSTALL_DATADIR})
-add_executable(ufo_installed platform/sdl/sdl_main.cpp platform/data_folder.cpp)
-target_link_libraries(ufo_installed PRIVATE ufo_backend_sdl ufo_store_posix ufo_game)
+# Made of whatever the program in dist/ is made of.
+get_target_property(UFO_PROGRAM_SOURCES ufo SOURCES)
+get_target_property(UFO_PROGRAM_LIBRARIES ufo LINK_LIBRARIES)
+add_executable(ufo_installed ${UFO_PROGRAM_SOURCES})
+target_link_libraries(ufo_installed PRIVATE ${UFO_PROGRAM_LIBRARIES})
 target_compile_definitions(ufo_installed PRIVATE UFO_DATA_FROM_PROGRAM="${UFO_DATA_FROM_PROGRAM}")
 set_target_properties(ufo_installed PROPERTIES OUTPUT_NAME ufo RUNTIME_OUTPUT_DIRECTORY
                                                ${CMAKE_BINARY_DIR}/installed)
