@@ -1,0 +1,192 @@
+// The page: shows the game's screen on a canvas and turns the browser's key events into key
+// presses. The game runs on the page's own thread; its waits give the thread back to the browser
+// (the stack is put aside and taken up again), so keys arrive and the picture is shown meanwhile.
+#include "platform/backend.h"
+
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/web/web_keys.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+// The page's side, in platform/web/page.js.
+EM_JS(int, WebOpenCanvas, (std::uint8_t * rgba, int width, int height), {
+    return Module.ufoPage.openCanvas(rgba, width, height) ? 1 : 0;
+});
+EM_JS(void, WebPutFrame, (), { Module.ufoPage.putFrame(); });
+EM_JS(double, WebRefreshMs, (), { return Module.ufoPage.refreshMs; });
+EM_JS(void, WebFrameStarted, (), { Module.ufoPage.frameStarted(); });
+EM_JS(void, WebKeyPushed, (int code, int scan, int accepted), { Module.ufoPage.keyPushed(code, scan, accepted); });
+EM_JS(void, WebToggleFullscreen, (), { Module.ufoPage.toggleFullscreen(); });
+EM_JS(void, WebShowEnded, (const char* title), { Module.ufoPage.showEnded(UTF8ToString(title)); });
+EM_JS(void, WebEnded, (int exitCode), { Module.ufoPage.ended(exitCode); });
+// The waits: the stack is put aside until the browser calls back.
+EM_JS(void, WebSleep, (int ms, int wakeOnKey), {
+    Asyncify.handleSleep(function(wakeUp) { Module.ufoPage.sleep(ms, wakeOnKey, wakeUp); });
+});
+EM_JS(void, WebYield, (), {
+    Asyncify.handleSleep(function(wakeUp) { Module.ufoPage.yieldOnce(wakeUp); });
+});
+EM_JS(void, WebWake, (), { Module.ufoPage.wake(); });
+EM_JS(void, WebHalt, (), {
+    Asyncify.handleSleep(function(wakeUp) {});
+});
+
+namespace {
+
+// The browser wakes a timer a little late, and a timer set from a timer is never due in less
+// than 4 ms; the last stretch of a pause is therefore waited by giving way to the browser only.
+constexpr double TimerSlackMs = 1.5;
+
+struct PageState {
+    bool CanvasUp = false;
+    bool Ended = false;
+    double RefreshMs = 1000.0 / 60;
+    double LastPresentMs = -1e9;
+    double PresentCostMs = 0; // the slowest recent present, slowly forgotten
+};
+PageState Page;
+
+// The picture as the canvas takes it, red, green, blue and alpha per pixel.
+std::uint8_t Rgba[ScreenHeight][ScreenWidth][4];
+
+double NowMs() {
+    return emscripten_get_now();
+}
+
+bool PresentDue() {
+    return Page.CanvasUp && Display.Changed;
+}
+
+void Present() {
+    const double startMs = NowMs();
+    std::uint32_t colors[256];
+    for (int i = 0; i < 256; ++i) {
+        // Bytes in memory order: red, green, blue, alpha.
+        colors[i] = 0xFF000000u | std::uint32_t{DacLevel(Display.Palette[i][2])} << 16 |
+                    std::uint32_t{DacLevel(Display.Palette[i][1])} << 8 | DacLevel(Display.Palette[i][0]);
+    }
+    for (int y = 0; y < ScreenHeight; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(Rgba[y]);
+        const std::uint8_t* source = Display.Pixels[y];
+        for (int x = 0; x < ScreenWidth; ++x)
+            row[x] = colors[source[x]];
+    }
+    WebPutFrame();
+    Display.Changed = false;
+    Page.LastPresentMs = NowMs();
+    const double cost = Page.LastPresentMs - startMs;
+    Page.PresentCostMs = cost > Page.PresentCostMs - Page.PresentCostMs / 32 ? cost
+                                                                             : Page.PresentCostMs - Page.PresentCostMs / 32;
+}
+
+// Presents when the picture changed, at most once per display refresh.
+void PresentIfDue() {
+    if (PresentDue() && NowMs() - Page.LastPresentMs >= Page.RefreshMs) Present();
+}
+
+WebKeyEvent EventOf(const EmscriptenKeyboardEvent& event) {
+    return WebKeyEvent{event.code, event.key, event.shiftKey != 0, event.ctrlKey != 0, event.altKey != 0};
+}
+
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
+    if (Page.Ended) return EM_FALSE;
+    const WebKeyEvent key = EventOf(*event);
+    if (IsWebFullscreenToggle(key)) {
+        if (event->repeat == 0) WebToggleFullscreen();
+        return EM_TRUE;
+    }
+    KeyPress press{};
+    if (!TranslateWebKey(key, press)) return EM_FALSE;
+    const bool accepted = PushKeyPress(press);
+    WebKeyPushed(press.Char, press.Scan, accepted ? 1 : 0);
+    WebWake();
+    return BrowserKeepsKey(key) ? EM_FALSE : EM_TRUE;
+}
+
+} // namespace
+
+bool BackendOpenWindow() {
+    if (Page.CanvasUp) return true;
+    if (WebOpenCanvas(&Rgba[0][0][0], ScreenWidth, ScreenHeight) == 0) {
+        BackendWriteDiagnostic("ufo: the page has no canvas to draw on\n");
+        return false;
+    }
+    if (emscripten_set_keydown_callback("#canvas", nullptr, EM_FALSE, OnKeyDown) != EMSCRIPTEN_RESULT_SUCCESS) {
+        BackendWriteDiagnostic("ufo: the page cannot take keys\n");
+        return false;
+    }
+    Page.RefreshMs = WebRefreshMs();
+    Page.CanvasUp = true;
+    return true;
+}
+
+void BackendPause(int ms) {
+    const double deadline = NowMs() + ms;
+    // Presenting inside the pause keeps the frame as long as it was on a real VGA screen. A pause
+    // begins with a present when one is due; one that falls due later is made only if it can end
+    // before the deadline, else the next pause begins with it.
+    for (bool first = true;; first = false) {
+        if (first || deadline - NowMs() > Page.PresentCostMs) PresentIfDue();
+        const double now = NowMs();
+        if (now >= deadline) break;
+        double wake = deadline;
+        const double due = Page.LastPresentMs + Page.RefreshMs;
+        if (PresentDue() && due > now && due + Page.PresentCostMs < deadline) wake = due;
+        if (wake - now > TimerSlackMs + 1) {
+            WebSleep(static_cast<int>(wake - now - TimerSlackMs), 0);
+        } else {
+            WebYield();
+        }
+    }
+    WebFrameStarted();
+}
+
+void BackendPollEvents() {
+    // Keys come in while the game waits; between waits there is nothing to fetch.
+}
+
+void BackendWaitForEvent() {
+    PresentIfDue();
+    double timeoutMs = 250;
+    if (PresentDue()) {
+        const double untilPresent = Page.LastPresentMs + Page.RefreshMs - NowMs();
+        timeoutMs = untilPresent < 1 ? 1 : untilPresent + 1;
+    }
+    WebSleep(static_cast<int>(timeoutMs), 1);
+}
+
+void BackendExit(int exitCode) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    Page.Ended = true;
+    emscripten_html5_remove_all_event_listeners();
+    // The last picture stays.
+    if (PresentDue()) Present();
+    WebEnded(exitCode);
+    // Nothing more runs: the game's stack is put aside for good, and the page stays as it is.
+    for (;;)
+        WebHalt();
+}
+
+std::uint64_t BackendClockSeed() {
+    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+           static_cast<std::uint64_t>(NowMs() * 1000.0);
+}
+
+void BackendWriteOutput(const char* bytes, std::size_t count) {
+    std::fwrite(bytes, 1, count, stdout);
+}
+
+void BackendWriteDiagnostic(const char* line) {
+    std::fputs(line, stderr);
+}
+
+void BackendShowEnded(const char* title) {
+    WebShowEnded(title);
+}
