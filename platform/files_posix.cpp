@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +15,11 @@ namespace {
 
 // A chain of links longer than this is refused, as the kernel refuses one.
 constexpr int MaxLinkHops = 8;
+
+// The reason of the last refused open, for the diagnostic that follows it at once.
+int RefusedError;
+const char* RefusedReason;
+char ManyMatches[3 * FolderNameCapacity + 96];
 
 bool SameIgnoringCase(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
@@ -26,12 +32,34 @@ bool SameIgnoringCase(const char* a, const char* b) {
     return *a == *b;
 }
 
+const char* NotRegularReason(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory, not a regular file";
+    if (S_ISFIFO(mode)) return "a named pipe, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a regular file";
+    if (S_ISSOCK(mode)) return "a socket, not a regular file";
+    return "not a regular file";
+}
+
 int OpenRegular(const char* name, int& handle, std::int32_t& size) {
     int descriptor = -1;
-    if (const int error = OpenInFolder(name, descriptor)) return error;
+    if (const int error = OpenInFolder(name, descriptor)) {
+        // A socket refuses the open itself, with a number that speaks of devices.
+        struct stat info {};
+        if (error != ENOENT && RefusedError != error &&
+            fstatat(AT_FDCWD, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode) &&
+            !S_ISLNK(info.st_mode))
+            RefuseBecause(error, NotRegularReason(info.st_mode));
+        return error;
+    }
     struct stat info {};
-    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(descriptor, &info) != 0) {
+        const int error = errno;
+        close(descriptor);
+        return error;
+    }
+    if (!S_ISREG(info.st_mode)) {
         const int error = S_ISDIR(info.st_mode) ? EISDIR : EACCES;
+        RefuseBecause(error, NotRegularReason(info.st_mode));
         close(descriptor);
         return error;
     }
@@ -42,17 +70,18 @@ int OpenRegular(const char* name, int& handle, std::int32_t& size) {
     return 0;
 }
 
-// What a look-up regardless of case found: the first match and how many there were.
+// What a look-up regardless of case found: the first two matches and how many there were.
 struct CaseMatch {
     const char* Name;
-    char Found[FolderNameCapacity];
+    char Found[2][FolderNameCapacity];
     int Count;
 };
 
 void MatchEntry(const char* entry, void* context) {
     CaseMatch& match = *static_cast<CaseMatch*>(context);
     if (!SameIgnoringCase(entry, match.Name)) return;
-    if (match.Count == 0 && std::strlen(entry) < sizeof match.Found) std::strcpy(match.Found, entry);
+    if (match.Count < 2 && std::strlen(entry) < FolderNameCapacity)
+        std::strcpy(match.Found[match.Count], entry);
     ++match.Count;
 }
 
@@ -88,18 +117,41 @@ int OpenInFolderPortably(const char* name, int& descriptor) {
         const ssize_t length = readlinkat(AT_FDCWD, current, target, FolderNameCapacity);
         if (length <= 0 || length >= static_cast<ssize_t>(FolderNameCapacity)) return error;
         target[length] = '\0';
-        if (!IsPlainName(target) || hop == MaxLinkHops) return error;
+        if (!IsPlainName(target)) {
+            RefuseBecause(error, "a link leading out of the current directory");
+            return error;
+        }
+        if (hop == MaxLinkHops) return error;
         current = target;
     }
 }
 
+void RefuseBecause(int error, const char* reason) {
+    RefusedError = error;
+    RefusedReason = reason;
+}
+
 int StoreOpen(const char* name, int& handle, std::int32_t& size) {
+    RefusedError = 0;
     if (!IsPlainName(name)) return ENOENT;
     const int error = OpenRegular(name, handle, size);
     if (error != ENOENT) return error;
     CaseMatch match{name, {}, 0};
-    if (!VisitFolder(MatchEntry, &match) || match.Count != 1) return ENOENT;
-    return OpenRegular(match.Found, handle, size);
+    if (!VisitFolder(MatchEntry, &match) || match.Count == 0) return ENOENT;
+    if (match.Count > 1) {
+        // Which one the game was made with cannot be told, so neither is guessed.
+        if (match.Count == 2)
+            std::snprintf(ManyMatches, sizeof ManyMatches,
+                          "two files match regardless of case (\"%s\" and \"%s\") and neither exactly",
+                          match.Found[0], match.Found[1]);
+        else
+            std::snprintf(ManyMatches, sizeof ManyMatches,
+                          "%d files match regardless of case (\"%s\", \"%s\", ...) and none exactly",
+                          match.Count, match.Found[0], match.Found[1]);
+        RefuseBecause(ENOENT, ManyMatches);
+        return ENOENT;
+    }
+    return OpenRegular(match.Found[0], handle, size);
 }
 
 int StoreReadAt(int handle, std::int32_t position, std::uint8_t* bytes, int count, int& got) {
@@ -118,6 +170,7 @@ int StoreClose(int handle) {
 }
 
 const char* StoreErrorText(int error) {
+    if (error == RefusedError && RefusedReason != nullptr) return RefusedReason;
     if (error == ENOENT) return "no such file in the current directory";
     return std::strerror(error);
 }

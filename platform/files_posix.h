@@ -24,5 +24,9 @@ int OpenInFolderPortably(const char* name, int& descriptor);
 // cannot be read.
 bool VisitFolder(void (*visit)(const char* entry, void* context), void* context);
 
+// Says in words why an open is refused where the system's error number alone would mislead
+// (a link out of the folder is no "cross-device link"). reason must outlive the diagnostic.
+void RefuseBecause(int error, const char* reason);
+
 // True for a name that stays in the current directory: not empty, no '/', not "." or "..".
 bool IsPlainName(const char* name);

@@ -26,7 +26,9 @@ int OpenInFolder(const char* name, int& descriptor) {
             descriptor = static_cast<int>(result);
             return 0;
         }
-        if (errno != ENOSYS) return errno;
+        const int error = errno;
+        if (error == EXDEV) RefuseBecause(error, "a link leading out of the current directory");
+        if (error != ENOSYS) return error;
         kernelConfines = false;
     }
     return OpenInFolderPortably(name, descriptor);

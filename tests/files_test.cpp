@@ -5,10 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -133,6 +140,62 @@ TEST_F(FilesTest, LinksLeadingOutOfTheFolderLoopsAndDirectoriesAreRefused) {
         EXPECT_NE(error, 0) << name;
         if (error == 0) FileClose(file);
     }
+}
+
+// A refusal says what happened in plain words; the number stays the system's.
+TEST_F(FilesTest, RefusalsSayWhatHappened) {
+    Write("../secret.pal", {1});
+    fs::create_symlink("../secret.pal", "up.pal");
+    fs::create_symlink(folder / "secret.pal", "absolute.pal");
+    mkfifo("pipe.pal", 0600);
+    fs::create_directory("adir.bmp");
+    const int socketDescriptor = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "sock.bmp");
+    ASSERT_EQ(bind(socketDescriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    // Only a privileged user may make a device; the row is skipped for anyone else.
+    const bool haveDevice = mknod("null.bmp", S_IFCHR | 0600, makedev(1, 3)) == 0;
+    Write("TWICE.BMP", {1});
+    Write("Twice.bmp", {2});
+    Write("THRICE.BMP", {1});
+    Write("Thrice.bmp", {2});
+    Write("thrice.BMP", {3});
+#ifdef TESTS_PORTABLE_PATH
+    const int linkOut = ELOOP; // O_NOFOLLOW's own refusal
+#else
+    const int linkOut = EXDEV; // openat2's refusal to resolve outside the folder
+#endif
+    const struct {
+        const char* Name;
+        int Error;
+        const char* Reason;
+    } cases[] = {
+        {"up.pal", linkOut, "a link leading out of the current directory"},
+        {"absolute.pal", linkOut, "a link leading out of the current directory"},
+        {"pipe.pal", EACCES, "a named pipe, not a regular file"},
+        {"adir.bmp", EISDIR, "a directory, not a regular file"},
+        {"sock.bmp", ENXIO, "a socket, not a regular file"}, // the system refuses the open
+        {"null.bmp", EACCES, "a device, not a regular file"},
+        {"twice.bmp", ENOENT,
+         "two files match regardless of case (\"TWICE.BMP\" and \"Twice.bmp\") and neither exactly"},
+        {"thrice.bmp", ENOENT, "3 files match regardless of case"},
+        {"nothere.bmp", ENOENT, "no such file in the current directory"},
+    };
+    for (const auto& c : cases) {
+        if (std::string(c.Name) == "null.bmp" && !haveDevice) continue;
+        GameFile file;
+        const int error = FileOpen(file, MakeText(c.Name));
+        EXPECT_EQ(error, c.Error) << c.Name;
+        const std::string detail = FileErrorDetail(file, "open", error);
+        // The directory lists the two spellings in any order.
+        std::string expected = std::string(c.Name) + ": cannot open: " + c.Reason;
+        if (std::string(c.Name) == "twice.bmp" && detail.find("\"Twice.bmp\" and") != std::string::npos)
+            expected = "twice.bmp: cannot open: two files match regardless of case (\"Twice.bmp\" and "
+                       "\"TWICE.BMP\") and neither exactly";
+        EXPECT_EQ(detail.substr(0, expected.size()), expected) << detail;
+    }
+    close(socketDescriptor);
 }
 
 } // namespace
