@@ -1,0 +1,127 @@
+// The page's figures: its size, the time from navigation to the drawn start prompt, the frame
+// period over the flight's frames measured in the page, and the CPU taken while the page waits at
+// the start prompt. Prints them; judges nothing.
+// Usage: node bench.js [frames, default 2000] [loads for the start time, default 10]
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { DistDir, browserProcessRoot, openPage, waitForPrompt, waitInPage } from './harness.js';
+
+const frames = Number(process.argv[2] || 2000);
+const loads = Number(process.argv[3] || 10);
+const cpuSeconds = Number(process.env.CPU_SECONDS || 5);
+
+function quantile(sorted, q) {
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+}
+const ms = (value) => `${value.toFixed(2)} ms`;
+
+// The CPU time of a process and all its descendants, in seconds, from /proc.
+function treeCpuSeconds(root) {
+  const tick = 100; // USER_HZ on Linux
+  const children = new Map();
+  const times = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const parent = Number(fields[1]);
+      times.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / tick);
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(Number(entry));
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  let total = 0;
+  const stack = [root];
+  while (stack.length) {
+    const pid = stack.pop();
+    total += times.get(pid) || 0;
+    stack.push(...(children.get(pid) || []));
+  }
+  return total;
+}
+
+function sizes() {
+  console.log('== size of the page (dist/)');
+  let raw = 0;
+  let gzipped = 0;
+  for (const name of fs.readdirSync(DistDir).sort()) {
+    const bytes = fs.readFileSync(path.join(DistDir, name));
+    const packed = zlib.gzipSync(bytes, { level: 9 }).length;
+    raw += bytes.length;
+    gzipped += packed;
+    console.log(`${name.padEnd(12)} ${String(bytes.length).padStart(8)} bytes, gzip ${String(packed).padStart(7)}`);
+  }
+  console.log(`total        ${String(raw).padStart(8)} bytes (${(raw / 1024).toFixed(1)} KiB), gzip ${gzipped} (${(gzipped / 1024).toFixed(1)} KiB)`);
+}
+
+async function startTimes() {
+  console.log(`== navigation to the drawn start prompt, ${loads} loads, each in a fresh browser`);
+  const presented = [];
+  const shown = [];
+  for (let i = 0; i < loads; i++) {
+    const session = await openPage();
+    try {
+      await waitForPrompt(session.page);
+      await waitInPage(session.page, 'the prompt on screen', () => Module.ufoPage.firstShownAt > 0);
+      const times = await session.page.evaluate(() => [Module.ufoPage.firstPresentAt, Module.ufoPage.firstShownAt]);
+      presented.push(times[0]);
+      shown.push(times[1]);
+    } finally {
+      await session.close();
+    }
+  }
+  presented.sort((a, b) => a - b);
+  shown.sort((a, b) => a - b);
+  console.log(`put on the canvas: median ${ms(quantile(presented, 0.5))}, worst ${ms(presented.at(-1))}`);
+  console.log(`next display frame: median ${ms(quantile(shown, 0.5))}, worst ${ms(shown.at(-1))}`);
+}
+
+async function waitingCpu(session) {
+  console.log(`== CPU while waiting at the start prompt, ${cpuSeconds} s`);
+  const cdp = await session.page.context().newCDPSession(session.page);
+  await cdp.send('Performance.enable');
+  const metric = async (name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
+  const browserPid = browserProcessRoot(session.profile);
+  const cpu0 = browserPid ? treeCpuSeconds(browserPid) : 0;
+  const task0 = await metric('TaskDuration');
+  const wall0 = process.hrtime.bigint();
+  await new Promise((resolve) => setTimeout(resolve, cpuSeconds * 1000));
+  const wall = Number(process.hrtime.bigint() - wall0) / 1e9;
+  const task = (await metric('TaskDuration')) - task0;
+  console.log(`page's thread busy: ${(100 * task / wall).toFixed(2)} % of a core`);
+  if (browserPid) console.log(`all of Chromium's processes: ${(100 * (treeCpuSeconds(browserPid) - cpu0) / wall).toFixed(2)} % of a core`);
+  await cdp.detach();
+}
+
+async function framePeriods(session) {
+  console.log(`== frame period over ${frames} frames from the start key (flight, then the pieces), measured in the page`);
+  const start = await session.page.evaluate(() => Module.ufoPage.frameCount);
+  await session.page.keyboard.press('Space');
+  await waitInPage(session.page, `${frames} frames`, (n) => Module.ufoPage.frameCount >= n, start + frames + 1, frames * 30);
+  const periods = await session.page.evaluate(([from, count]) => {
+    const times = Module.ufoPage.frameTimes;
+    const out = [];
+    for (let i = from + 1; i <= from + count; i++) out.push(times[i % times.length] - times[(i - 1) % times.length]);
+    return out;
+  }, [start, frames]);
+  const sorted = [...periods].sort((a, b) => a - b);
+  console.log(`median ${ms(quantile(sorted, 0.5))}, 99th percentile ${ms(quantile(sorted, 0.99))}, ` +
+    `worst ${ms(sorted.at(-1))}, mean ${ms(periods.reduce((a, b) => a + b, 0) / periods.length)}`);
+  const over = sorted.filter((p) => p > 11).length;
+  console.log(`frames longer than 11 ms: ${over}`);
+}
+
+sizes();
+await startTimes();
+const session = await openPage();
+try {
+  await waitForPrompt(session.page);
+  await waitingCpu(session);
+  await framePeriods(session);
+} finally {
+  await session.close();
+}
