@@ -81,7 +81,9 @@ async function startTimes() {
 }
 
 async function waitingCpu(session) {
-  console.log(`== CPU while waiting at the start prompt, ${cpuSeconds} s`);
+  console.log(`== CPU while waiting at the start prompt, ${cpuSeconds} s from one second after it was drawn`);
+  // The browser finishes its own start (compiling, caches) in the first moments.
+  await new Promise((resolve) => setTimeout(resolve, 1000));
   const cdp = await session.page.context().newCDPSession(session.page);
   await cdp.send('Performance.enable');
   const metric = async (name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
