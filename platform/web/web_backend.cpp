@@ -15,27 +15,22 @@
 #include <cstring>
 
 // The page's side, in platform/web/page.js.
-EM_JS(int, WebOpenCanvas, (std::uint8_t * rgba, int width, int height), {
-    return Module.ufoPage.openCanvas(rgba, width, height) ? 1 : 0;
-});
+EM_JS(int, WebOpenCanvas, (std::uint8_t * rgba, int width, int height),
+      { return Module.ufoPage.openCanvas(rgba, width, height) ? 1 : 0; });
 EM_JS(void, WebPutFrame, (), { Module.ufoPage.putFrame(); });
 EM_JS(double, WebRefreshMs, (), { return Module.ufoPage.refreshMs; });
 EM_JS(void, WebFrameStarted, (), { Module.ufoPage.frameStarted(); });
-EM_JS(void, WebKeyPushed, (int code, int scan, int accepted), { Module.ufoPage.keyPushed(code, scan, accepted); });
+EM_JS(void, WebKeyPushed, (int code, int scan, int accepted),
+      { Module.ufoPage.keyPushed(code, scan, accepted); });
 EM_JS(void, WebToggleFullscreen, (), { Module.ufoPage.toggleFullscreen(); });
 EM_JS(void, WebShowEnded, (const char* title), { Module.ufoPage.showEnded(UTF8ToString(title)); });
 EM_JS(void, WebEnded, (int exitCode), { Module.ufoPage.ended(exitCode); });
 // The waits: the stack is put aside until the browser calls back.
-EM_JS(void, WebSleep, (int ms, int wakeOnKey), {
-    Asyncify.handleSleep(function(wakeUp) { Module.ufoPage.sleep(ms, wakeOnKey, wakeUp); });
-});
-EM_JS(void, WebYield, (), {
-    Asyncify.handleSleep(function(wakeUp) { Module.ufoPage.yieldOnce(wakeUp); });
-});
+EM_JS(void, WebSleep, (int ms, int wakeOnKey),
+      { Asyncify.handleSleep(function(wakeUp) { Module.ufoPage.sleep(ms, wakeOnKey, wakeUp); }); });
+EM_JS(void, WebYield, (), { Asyncify.handleSleep(function(wakeUp) { Module.ufoPage.yieldOnce(wakeUp); }); });
 EM_JS(void, WebWake, (), { Module.ufoPage.wake(); });
-EM_JS(void, WebHalt, (), {
-    Asyncify.handleSleep(function(wakeUp) {});
-});
+EM_JS(void, WebHalt, (), { Asyncify.handleSleep(function(wakeUp){}); });
 
 namespace {
 
@@ -81,8 +76,9 @@ void Present() {
     Display.Changed = false;
     Page.LastPresentMs = NowMs();
     const double cost = Page.LastPresentMs - startMs;
-    Page.PresentCostMs = cost > Page.PresentCostMs - Page.PresentCostMs / 32 ? cost
-                                                                             : Page.PresentCostMs - Page.PresentCostMs / 32;
+    Page.PresentCostMs = cost > Page.PresentCostMs - Page.PresentCostMs / 32
+                             ? cost
+                             : Page.PresentCostMs - Page.PresentCostMs / 32;
 }
 
 // Presents when the picture changed, at most once per display refresh.
@@ -117,7 +113,8 @@ bool BackendOpenWindow() {
         BackendWriteDiagnostic("ufo: the page has no canvas to draw on\n");
         return false;
     }
-    if (emscripten_set_keydown_callback("#canvas", nullptr, EM_FALSE, OnKeyDown) != EMSCRIPTEN_RESULT_SUCCESS) {
+    if (emscripten_set_keydown_callback("#canvas", nullptr, EM_FALSE, OnKeyDown) !=
+        EMSCRIPTEN_RESULT_SUCCESS) {
         BackendWriteDiagnostic("ufo: the page cannot take keys\n");
         return false;
     }

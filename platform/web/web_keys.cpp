@@ -55,9 +55,9 @@ struct NavigationKey {
     std::uint8_t AltScan;
 };
 constexpr NavigationKey NavigationKeys[] = {
-    {"ArrowUp", 72, 141, 152},  {"ArrowLeft", 75, 115, 155}, {"ArrowRight", 77, 116, 157},
-    {"ArrowDown", 80, 145, 160}, {"Home", 71, 119, 151},     {"End", 79, 117, 159},
-    {"PageUp", 73, 132, 153},    {"PageDown", 81, 118, 161}, {"Insert", 82, 146, 162},
+    {"ArrowUp", 72, 141, 152},   {"ArrowLeft", 75, 115, 155}, {"ArrowRight", 77, 116, 157},
+    {"ArrowDown", 80, 145, 160}, {"Home", 71, 119, 151},      {"End", 79, 117, 159},
+    {"PageUp", 73, 132, 153},    {"PageDown", 81, 118, 161},  {"Insert", 82, 146, 162},
     {"Delete", 83, 147, 163},
 };
 
