@@ -13,18 +13,20 @@
   var channel = new MessageChannel();
 
   var page = {
-    refreshMs: 1000 / 60,
     context: null,
     image: null,
     pendingWake: null,
     wakeOnKey: false,
     yielding: false,
+    wakeOnFrame: false,
+    framePending: false,
     timer: 0,
     // What the page learns as the game runs; the tests and the benchmark read it.
     frameTimes: new Float64Array(FrameLog),
     frameCount: 0,
+    presentTimes: new Float64Array(FrameLog),
+    presentCount: 0,
     firstPresentAt: 0,
-    firstShownAt: 0,
     keys: [],
     output: [],
     diagnostics: [],
@@ -42,10 +44,10 @@
     },
     putFrame: function () {
       page.context.putImageData(page.image, 0, 0);
-      if (!page.firstPresentAt) {
-        page.firstPresentAt = performance.now();
-        requestAnimationFrame(function () { page.firstShownAt = performance.now(); });
-      }
+      page.presentTimes[page.presentCount % FrameLog] = performance.now();
+      page.presentCount++;
+      // Presents happen inside the display's frames: the browser paints right after.
+      if (!page.firstPresentAt) page.firstPresentAt = performance.now();
     },
     frameStarted: function () {
       page.frameTimes[page.frameCount % FrameLog] = performance.now();
@@ -56,10 +58,15 @@
       page.keys.push({ code: code, scan: scan, accepted: accepted !== 0 });
     },
 
-    sleep: function (ms, wakeOnKey, wakeUp) {
+    sleep: function (ms, wakeOnKey, wakeOnFrame, wakeUp) {
       page.pendingWake = wakeUp;
       page.wakeOnKey = wakeOnKey !== 0;
-      page.timer = setTimeout(resume, ms);
+      page.wakeOnFrame = wakeOnFrame !== 0;
+      page.timer = setTimeout(resume, ms, 0);
+      if (page.wakeOnFrame && !page.framePending) {
+        page.framePending = true;
+        requestAnimationFrame(onDisplayFrame);
+      }
     },
     yieldOnce: function (wakeUp) {
       page.pendingWake = wakeUp;
@@ -88,17 +95,24 @@
     }
   };
 
-  function resume() {
+  function resume(value) {
     clearTimeout(page.timer);
     page.timer = 0;
     page.yielding = false;
+    page.wakeOnKey = false;
+    page.wakeOnFrame = false;
     var wakeUp = page.pendingWake;
     page.pendingWake = null;
-    if (wakeUp) wakeUp();
+    if (wakeUp) wakeUp(value);
   }
   channel.port1.onmessage = function () {
-    if (page.pendingWake && (page.yielding || page.wakeOnKey)) resume();
+    if (page.pendingWake && (page.yielding || page.wakeOnKey)) resume(0);
   };
+  // The game presents from here, so that the browser paints the picture at once.
+  function onDisplayFrame() {
+    page.framePending = false;
+    if (page.pendingWake && page.wakeOnFrame) resume(1);
+  }
 
   function setStatus(text) {
     status.textContent = text;
@@ -121,21 +135,6 @@
     canvas.focus();
   }
 
-  // The display's refresh, from a few animation frames.
-  function measureRefresh() {
-    var times = [];
-    function step(now) {
-      times.push(now);
-      if (times.length < 12) return requestAnimationFrame(step);
-      var periods = [];
-      for (var i = 2; i < times.length; i++) periods.push(times[i] - times[i - 1]);
-      periods.sort(function (a, b) { return a - b; });
-      var median = periods[periods.length >> 1];
-      if (median >= 4 && median <= 50) page.refreshMs = median;
-    }
-    requestAnimationFrame(step);
-  }
-
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', function () { fit(); canvas.focus(); });
   canvas.addEventListener('mousedown', function () { canvas.focus(); });
@@ -145,7 +144,6 @@
   again.addEventListener('click', function () { location.reload(); });
   fit();
   canvas.focus();
-  measureRefresh();
   setStatus('Loading\u2026');
 
   Module.ufoPage = page;

@@ -18,31 +18,34 @@
 EM_JS(int, WebOpenCanvas, (std::uint8_t * rgba, int width, int height),
       { return Module.ufoPage.openCanvas(rgba, width, height) ? 1 : 0; });
 EM_JS(void, WebPutFrame, (), { Module.ufoPage.putFrame(); });
-EM_JS(double, WebRefreshMs, (), { return Module.ufoPage.refreshMs; });
 EM_JS(void, WebFrameStarted, (), { Module.ufoPage.frameStarted(); });
 EM_JS(void, WebKeyPushed, (int code, int scan, int accepted),
       { Module.ufoPage.keyPushed(code, scan, accepted); });
 EM_JS(void, WebToggleFullscreen, (), { Module.ufoPage.toggleFullscreen(); });
 EM_JS(void, WebShowEnded, (const char* title), { Module.ufoPage.showEnded(UTF8ToString(title)); });
 EM_JS(void, WebEnded, (int exitCode), { Module.ufoPage.ended(exitCode); });
-// The waits: the stack is put aside until the browser calls back.
-EM_JS(void, WebSleep, (int ms, int wakeOnKey),
-      { Asyncify.handleSleep(function(wakeUp) { Module.ufoPage.sleep(ms, wakeOnKey, wakeUp); }); });
+// The waits: the stack is put aside until the browser calls back. A sleep ends at its time, at
+// a key when asked, or at the display's next frame when asked; it gives 1 for the frame.
+EM_JS(int, WebSleep, (int ms, int wakeOnKey, int wakeOnFrame), {
+    return Asyncify.handleSleep(
+        function(wakeUp) { Module.ufoPage.sleep(ms, wakeOnKey, wakeOnFrame, wakeUp); });
+});
 EM_JS(void, WebYield, (), { Asyncify.handleSleep(function(wakeUp) { Module.ufoPage.yieldOnce(wakeUp); }); });
 EM_JS(void, WebWake, (), { Module.ufoPage.wake(); });
 EM_JS(void, WebHalt, (), { Asyncify.handleSleep(function(wakeUp){}); });
 
 namespace {
 
-// The browser wakes a timer a little late, and a timer set from a timer is never due in less
-// than 4 ms; the last stretch of a pause is therefore waited by giving way to the browser only.
+// The browser wakes a timer a little late; the last stretch of a pause is waited by giving way
+// to the browser only.
 constexpr double TimerSlackMs = 1.5;
+// What the browser takes after a present to paint the canvas, on the same thread.
+constexpr double PaintAllowanceMs = 2;
+constexpr int WokenByFrame = 1;
 
 struct PageState {
     bool CanvasUp = false;
     bool Ended = false;
-    double RefreshMs = 1000.0 / 60;
-    double LastPresentMs = -1e9;
     double PresentCostMs = 0; // the slowest recent present, slowly forgotten
 };
 PageState Page;
@@ -74,16 +77,14 @@ void Present() {
     }
     WebPutFrame();
     Display.Changed = false;
-    Page.LastPresentMs = NowMs();
-    const double cost = Page.LastPresentMs - startMs;
-    Page.PresentCostMs = cost > Page.PresentCostMs - Page.PresentCostMs / 32
-                             ? cost
-                             : Page.PresentCostMs - Page.PresentCostMs / 32;
+    const double cost = NowMs() - startMs;
+    const double forgotten = Page.PresentCostMs - Page.PresentCostMs / 32;
+    Page.PresentCostMs = cost > forgotten ? cost : forgotten;
 }
 
-// Presents when the picture changed, at most once per display refresh.
-void PresentIfDue() {
-    if (PresentDue() && NowMs() - Page.LastPresentMs >= Page.RefreshMs) Present();
+// A present made now, and the painting after it, ends before the deadline.
+bool PresentFits(double deadline) {
+    return deadline - NowMs() > Page.PresentCostMs + PaintAllowanceMs;
 }
 
 WebKeyEvent EventOf(const EmscriptenKeyboardEvent& event) {
@@ -118,27 +119,27 @@ bool BackendOpenWindow() {
         BackendWriteDiagnostic("ufo: the page cannot take keys\n");
         return false;
     }
-    Page.RefreshMs = WebRefreshMs();
     Page.CanvasUp = true;
     return true;
 }
 
 void BackendPause(int ms) {
     const double deadline = NowMs() + ms;
-    // Presenting inside the pause keeps the frame as long as it was on a real VGA screen. A pause
-    // begins with a present when one is due; one that falls due later is made only if it can end
-    // before the deadline, else the next pause begins with it.
-    for (bool first = true;; first = false) {
-        if (first || deadline - NowMs() > Page.PresentCostMs) PresentIfDue();
+    // Presenting inside the pause keeps the frame as long as it was on a real VGA screen. The
+    // browser paints once per display frame, so the picture is handed over just then, and only
+    // when it and the painting end before the deadline; else a later frame takes it.
+    bool frameNow = false;
+    for (;;) {
+        if (frameNow && PresentDue() && PresentFits(deadline)) Present();
         const double now = NowMs();
         if (now >= deadline) break;
-        double wake = deadline;
-        const double due = Page.LastPresentMs + Page.RefreshMs;
-        if (PresentDue() && due > now && due + Page.PresentCostMs < deadline) wake = due;
-        if (wake - now > TimerSlackMs + 1) {
-            WebSleep(static_cast<int>(wake - now - TimerSlackMs), 0);
+        if (deadline - now > TimerSlackMs + 1) {
+            const bool wantFrame = PresentDue() && PresentFits(deadline);
+            frameNow = WebSleep(static_cast<int>(deadline - now - TimerSlackMs), 0, wantFrame ? 1 : 0) ==
+                       WokenByFrame;
         } else {
             WebYield();
+            frameNow = false;
         }
     }
     WebFrameStarted();
@@ -149,13 +150,8 @@ void BackendPollEvents() {
 }
 
 void BackendWaitForEvent() {
-    PresentIfDue();
-    double timeoutMs = 250;
-    if (PresentDue()) {
-        const double untilPresent = Page.LastPresentMs + Page.RefreshMs - NowMs();
-        timeoutMs = untilPresent < 1 ? 1 : untilPresent + 1;
-    }
-    WebSleep(static_cast<int>(timeoutMs), 1);
+    // Waiting for a key has no deadline: a changed picture goes out at the next display frame.
+    if (WebSleep(250, 1, PresentDue() ? 1 : 0) == WokenByFrame && PresentDue()) Present();
 }
 
 void BackendExit(int exitCode) {

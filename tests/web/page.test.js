@@ -124,15 +124,25 @@ describe('the page', () => {
     await withPage(async ({ page }) => {
       await waitForPrompt(page);
       await page.keyboard.press('ArrowUp'); // starts the flight
+      // Held down, the browser repeats the key about every 30 ms; the pictures are taken meanwhile.
+      let holding = true;
+      const repeats = (async () => {
+        while (holding) {
+          await page.keyboard.down('ArrowUp');
+          await pause(30);
+        }
+      })();
       const samples = [];
-      // Held down, the browser repeats the key about every 30 ms.
-      for (const deadline = Date.now() + 1500; Date.now() < deadline;) {
-        await page.keyboard.down('ArrowUp');
-        await pause(30);
-        const picture = await canvasPixels(page);
-        samples.push({ top: picture.topmostThing(Palette[Sky]), fuel: fuelOf(picture) });
+      try {
+        for (const deadline = Date.now() + 2000; Date.now() < deadline; await pause(100)) {
+          const picture = await canvasPixels(page);
+          samples.push({ top: picture.topmostThing(Palette[Sky]), fuel: fuelOf(picture) });
+        }
+      } finally {
+        holding = false;
+        await repeats;
+        await page.keyboard.up('ArrowUp');
       }
-      await page.keyboard.up('ArrowUp');
       const fuels = samples.map((s) => s.fuel);
       assert.ok(!fuels.includes(null), `the gauge did not read: ${fuels}`);
       assert.deepEqual(fuels, [...fuels].sort((a, b) => b - a), 'the fuel went up');
