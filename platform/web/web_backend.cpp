@@ -42,11 +42,16 @@ constexpr double TimerSlackMs = 1.5;
 // What the browser takes after a present to paint the canvas, on the same thread.
 constexpr double PaintAllowanceMs = 2;
 constexpr int WokenByFrame = 1;
+// A picture held back this long goes out at the next display frame even if that frame of the
+// game then ends late: on a loaded machine presents may never fit, and the picture must not
+// freeze.
+constexpr double MaxHoldMs = 50;
 
 struct PageState {
     bool CanvasUp = false;
     bool Ended = false;
     double PresentCostMs = 0; // the slowest recent present, slowly forgotten
+    double LastPresentMs = 0;
 };
 PageState Page;
 
@@ -77,14 +82,16 @@ void Present() {
     }
     WebPutFrame();
     Display.Changed = false;
-    const double cost = NowMs() - startMs;
+    Page.LastPresentMs = NowMs();
+    const double cost = Page.LastPresentMs - startMs;
     const double forgotten = Page.PresentCostMs - Page.PresentCostMs / 32;
     Page.PresentCostMs = cost > forgotten ? cost : forgotten;
 }
 
 // A present made now, and the painting after it, ends before the deadline.
 bool PresentFits(double deadline) {
-    return deadline - NowMs() > Page.PresentCostMs + PaintAllowanceMs;
+    const double now = NowMs();
+    return deadline - now > Page.PresentCostMs + PaintAllowanceMs || now - Page.LastPresentMs > MaxHoldMs;
 }
 
 WebKeyEvent EventOf(const EmscriptenKeyboardEvent& event) {
