@@ -45,7 +45,7 @@ constexpr int WokenByFrame = 1;
 // A picture held back this long goes out at the next display frame even if that frame of the
 // game then ends late: on a loaded machine presents may never fit, and the picture must not
 // freeze.
-constexpr double MaxHoldMs = 50;
+constexpr double MaxHoldMs = 100;
 
 struct PageState {
     bool CanvasUp = false;

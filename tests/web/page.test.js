@@ -35,6 +35,15 @@ async function endsWith(page, exitCode) {
   assert.equal(await page.isVisible('#again'), true, 'no "Play again" button');
 }
 
+// The first picture on the canvas that passes the check, or null after the timeout.
+async function pictureComes(page, check, timeout) {
+  for (const deadline = Date.now() + timeout; Date.now() < deadline; await pause(50)) {
+    const picture = await canvasPixels(page);
+    if (check(picture)) return picture;
+  }
+  return null;
+}
+
 // Sends keys as the browser's own events, all in one task: the game sees them arrive together.
 async function dispatchKeys(page, keys) {
   return page.evaluate((list) => list.map(([code, key]) => document.getElementById('canvas').dispatchEvent(
@@ -97,15 +106,11 @@ describe('the page', () => {
 
       await page.keyboard.press('KeyA');
       await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 20);
-      const flying = await canvasPixels(page);
-      assert.ok(flying.textMatches(PromptAt[0], PromptAt[1], ' '.repeat(Prompt.length), Palette[TextColor], Palette[Sky]), 'the prompt went');
+      const promptGone = (picture) => picture.textMatches(PromptAt[0], PromptAt[1], ' '.repeat(Prompt.length), Palette[TextColor], Palette[Sky]);
+      assert.ok(await pictureComes(page, promptGone, 5000), 'the prompt stayed');
 
       // Falling freely the craft is down in about two seconds; its pieces fly out far wider than it.
-      let burst = null;
-      for (const deadline = Date.now() + 8000; !burst && Date.now() < deadline; await pause(50)) {
-        const picture = await canvasPixels(page);
-        if (picture.spread(Palette[Sky]) > 120) burst = picture;
-      }
+      const burst = await pictureComes(page, (picture) => picture.spread(Palette[Sky]) > 120, 10000);
       assert.ok(burst, 'the craft never burst into pieces');
       await pause(200);
       const later = await canvasPixels(page);
