@@ -148,9 +148,11 @@
 
   Module.ufoPage = page;
   Module.canvas = canvas;
+  // The game ends its lines with CR LF, as its platform did.
   Module.print = function (text) {
+    text = text.replace(/\r$/, '');
     console.log(text);
-    page.output.push(text.replace(/\r$/, ''));
+    page.output.push(text);
   };
   Module.printErr = function (text) {
     console.error(text);

@@ -203,6 +203,11 @@ describe('the page', () => {
       await page.click('#fullscreen');
       await waitInPage(page, 'the full screen from the button', () => document.fullscreenElement !== null);
       assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the button kept the focus');
+      await page.keyboard.press('Alt+Enter');
+      await waitInPage(page, 'the window again', () => document.fullscreenElement === null);
+      await page.evaluate(() => document.getElementById('canvas').blur());
+      await page.click('#canvas');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'a click gives the canvas the focus');
       assert.deepEqual(await page.evaluate(() => Module.ufoPage.keys), []);
       assert.equal(await page.evaluate(() => Module.ufoPage.frameCount), 0, 'the game started');
     });
@@ -252,7 +257,7 @@ describe('a page built with a cut ufo.bmp', () => {
       const details = await page.textContent('#details');
       assert.equal(details.split('\n')[0], line);
       assert.match(details, /ufo\.bmp/);
-      assert.ok(consoleMessages.some((m) => m.type === 'log' && m.text.replace(/\r$/, '') === line), 'the line on the console');
+      assert.ok(consoleMessages.some((m) => m.type === 'log' && m.text === line), 'the line on the console');
       assert.ok(consoleMessages.some((m) => m.type === 'error' && /ufo\.bmp/.test(m.text)), 'the diagnostic on the console');
     }, path.join(folder, 'dist'));
   });
