@@ -96,9 +96,17 @@ async function waitingCpu(session) {
 
 async function framePeriods(session) {
   console.log(`== frame period over ${frames} frames from the start key (flight, then the pieces), measured in the page`);
+  const cdp = await session.page.context().newCDPSession(session.page);
+  await cdp.send('Performance.enable');
+  const taskSeconds = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
   const start = await session.page.evaluate(() => Module.ufoPage.frameCount);
+  const task0 = await taskSeconds();
+  const wall0 = process.hrtime.bigint();
   await session.page.keyboard.press('Space');
   await waitInPage(session.page, `${frames} frames`, (n) => Module.ufoPage.frameCount >= n, start + frames + 1, frames * 30);
+  const busy = (await taskSeconds()) - task0;
+  const wall = Number(process.hrtime.bigint() - wall0) / 1e9;
+  await cdp.detach();
   const [periods, presented] = await session.page.evaluate(([from, count]) => {
     const page = Module.ufoPage;
     const times = page.frameTimes;
@@ -117,6 +125,7 @@ async function framePeriods(session) {
   const sorted = [...periods].sort((a, b) => a - b);
   console.log(`median ${ms(quantile(sorted, 0.5))}, 99th percentile ${ms(quantile(sorted, 0.99))}, ` +
     `worst ${ms(sorted.at(-1))}, mean ${ms(periods.reduce((a, b) => a + b, 0) / periods.length)}`);
+  console.log(`page's thread busy meanwhile: ${(100 * busy / wall).toFixed(1)} % of a core (the last stretch of each pause is waited awake)`);
   const long = periods.map((p, i) => [p, presented[i]]).filter(([p]) => p > 11);
   console.log(`frames longer than 11 ms: ${long.length}, of them with a present: ${long.filter(([, with_]) => with_).length}; ` +
     `frames with a present: ${presented.filter(Boolean).length}`);
