@@ -21,6 +21,32 @@ int RefusedError;
 const char* RefusedReason;
 char ManyMatches[3 * FolderNameCapacity + 96];
 
+// Which entry answered a name asked for regardless of case. The flames are opened in every frame,
+// and listing a large directory three times a frame would slow the game down.
+struct Answer {
+    char Asked[FolderNameCapacity]; // empty: a free slot
+    char OnDisk[FolderNameCapacity];
+};
+constexpr int AnswerCapacity = 32; // the game asks for 22 names
+Answer Answers[AnswerCapacity];
+int NextReplaced;
+
+Answer* FindAnswer(const char* asked) {
+    for (Answer& answer : Answers)
+        if (std::strcmp(answer.Asked, asked) == 0) return &answer;
+    return nullptr;
+}
+
+void Remember(const char* asked, const char* onDisk) {
+    Answer* slot = FindAnswer("");
+    if (slot == nullptr) {
+        slot = &Answers[NextReplaced];
+        NextReplaced = (NextReplaced + 1) % AnswerCapacity;
+    }
+    std::strcpy(slot->Asked, asked);
+    std::strcpy(slot->OnDisk, onDisk);
+}
+
 bool SameIgnoringCase(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
         const unsigned char x = static_cast<unsigned char>(*a);
@@ -136,6 +162,14 @@ int StoreOpen(const char* name, int& handle, std::int32_t& size) {
     if (!IsPlainName(name)) return ENOENT;
     const int error = OpenRegular(name, handle, size);
     if (error != ENOENT) return error;
+    if (std::strlen(name) >= FolderNameCapacity) return ENOENT; // no entry has such a name
+    if (Answer* answer = FindAnswer(name)) {
+        if (OpenRegular(answer->OnDisk, handle, size) == 0) return 0;
+        // Renamed, removed or changed: the directory tells what answers now.
+        answer->Asked[0] = '\0';
+        RefusedError = 0;
+    }
+    ++FileCalls.FolderScans;
     CaseMatch match{name, {}, 0};
     if (!VisitFolder(MatchEntry, &match) || match.Count == 0) return ENOENT;
     if (match.Count > 1) {
@@ -151,7 +185,9 @@ int StoreOpen(const char* name, int& handle, std::int32_t& size) {
         RefuseBecause(ENOENT, ManyMatches);
         return ENOENT;
     }
-    return OpenRegular(match.Found[0], handle, size);
+    const int found = OpenRegular(match.Found[0], handle, size);
+    if (found == 0) Remember(name, match.Found[0]);
+    return found;
 }
 
 int StoreReadAt(int handle, std::int32_t position, std::uint8_t* bytes, int count, int& got) {
