@@ -13,6 +13,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -58,8 +59,11 @@ class FilesTest : public ::testing::Test {
 
 TEST_F(FilesTest, MissingFilesAndNamesOutsideTheFolderGiveTheSystemsNumber) {
     Write("../Ufo.pal", {1});
+    Write("Ufo.pal", {1});
     GameFile file;
-    for (const char* name : {"nothere.bmp", "../Ufo.pal", "", ".", "..", "inside/../Ufo.pal"})
+    using namespace std::string_view_literals;
+    for (std::string_view name :
+         {"nothere.bmp"sv, "../Ufo.pal"sv, ""sv, "."sv, ".."sv, "inside/../Ufo.pal"sv, "Ufo.pal\0.bmp"sv})
         EXPECT_EQ(FileOpen(file, MakeText(name)), ENOENT) << '"' << name << '"';
 }
 
