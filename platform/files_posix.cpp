@@ -152,6 +152,12 @@ int OpenInFolderPortably(const char* name, int& descriptor) {
     }
 }
 
+void ForgetFolderAnswers() {
+    for (Answer& answer : Answers)
+        answer.Asked[0] = '\0';
+    NextReplaced = 0;
+}
+
 void RefuseBecause(int error, const char* reason) {
     RefusedError = error;
     RefusedReason = reason;

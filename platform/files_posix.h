@@ -28,5 +28,9 @@ bool VisitFolder(void (*visit)(const char* entry, void* context), void* context)
 // (a link out of the folder is no "cross-device link"). reason must outlive the diagnostic.
 void RefuseBecause(int error, const char* reason);
 
+// Forgets the names found regardless of case, as at the start of the program; for tests that
+// look up the same names in folders of their own.
+void ForgetFolderAnswers();
+
 // True for a name that stays in the current directory: not empty, no '/', not "." or "..".
 bool IsPlainName(const char* name);
