@@ -279,16 +279,28 @@ bool CheckOpen(const std::string& asked, Model& model, bool certain) {
     return !expected.Uncertain;
 }
 
+// Runs the input inside the scratch folder and comes back, so that the fuzzer's own relative
+// paths keep their meaning.
+int RunInput(const std::uint8_t* data, std::size_t size);
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const int home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     Scratch& scratch = Folder();
     std::error_code ignored;
-    fs::current_path(scratch.Root, ignored);
     fs::remove_all(scratch.Inside, ignored);
     fs::create_directory(scratch.Inside);
     fs::current_path(scratch.Inside);
     ForgetFolderAnswers();
+    const int result = RunInput(data, size);
+    if (home < 0 || fchdir(home) != 0) fs::current_path(fs::temp_directory_path(), ignored);
+    return result;
+}
+
+namespace {
+
+int RunInput(const std::uint8_t* data, std::size_t size) {
 
     Input input{data, size};
     Model model;
@@ -327,3 +339,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+} // namespace

@@ -25,8 +25,9 @@ int FileOpen(GameFile& file, const Text& name) {
     std::memcpy(file.Name, name.Chars, name.Length);
     file.Name[name.Length] = '\0';
     if (const int error = Injected(FileOperation::Open)) return error;
-    if (std::memchr(name.Chars, '\0', name.Length) != nullptr) return ENOENT;
-    return StoreOpen(file.Name, file.Handle, file.Size);
+    // A zero byte inside would cut the name short and open another file: such a name names none.
+    const bool cut = std::memchr(name.Chars, '\0', name.Length) != nullptr;
+    return StoreOpen(cut ? "" : file.Name, file.Handle, file.Size);
 }
 
 int FileSeek(GameFile& file, std::int32_t position) {
