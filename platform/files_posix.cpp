@@ -15,6 +15,8 @@ namespace {
 
 // A chain of links longer than this is refused, as the kernel refuses one.
 constexpr int MaxLinkHops = 8;
+// Room for a link's target or a directory's path.
+constexpr std::size_t LinkCapacity = 4096;
 
 // The reason of the last refused open, for the diagnostic that follows it at once.
 int RefusedError;
@@ -47,6 +49,32 @@ void Remember(const char* asked, const char* onDisk) {
     std::strcpy(slot->OnDisk, onDisk);
 }
 
+// The browser's file system numbers its errors its own way. The game reports the numbers of the
+// system it is mostly played on, so that a missing file is error 2 everywhere, as it always was.
+struct ErrorNumber {
+    int Native;
+    int Reported;
+};
+#ifdef __EMSCRIPTEN__
+constexpr ErrorNumber Renumbered[] = {{ENOENT, 2},  {EIO, 5},     {ENXIO, 6},         {EBADF, 9},
+                                      {EACCES, 13}, {EXDEV, 18},  {ENOTDIR, 20},      {EISDIR, 21},
+                                      {EINVAL, 22}, {EMFILE, 24}, {ENAMETOOLONG, 36}, {ELOOP, 40}};
+#else
+constexpr ErrorNumber Renumbered[] = {{0, 0}};
+#endif
+
+int Reported(int native) {
+    for (const ErrorNumber& number : Renumbered)
+        if (number.Native == native) return number.Reported;
+    return native;
+}
+
+int Native(int reported) {
+    for (const ErrorNumber& number : Renumbered)
+        if (number.Reported == reported) return number.Native;
+    return reported;
+}
+
 bool SameIgnoringCase(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
         const unsigned char x = static_cast<unsigned char>(*a);
@@ -56,6 +84,17 @@ bool SameIgnoringCase(const char* a, const char* b) {
         if (lowerX != lowerY) return false;
     }
     return *a == *b;
+}
+
+// The name within the current directory that an absolute path names, or nullptr when the path
+// leads elsewhere. Some systems give every link's target as an absolute path.
+const char* EntryOfCurrentDirectory(const char* path) {
+    static char directory[LinkCapacity];
+    if (getcwd(directory, sizeof directory) == nullptr) return nullptr;
+    std::size_t length = std::strlen(directory);
+    if (length == 1) length = 0; // the root: its entries are "/name"
+    if (std::strncmp(path, directory, length) != 0 || path[length] != '/') return nullptr;
+    return path + length + 1;
 }
 
 const char* NotRegularReason(mode_t mode) {
@@ -124,7 +163,7 @@ bool IsPlainName(const char* name) {
 
 int OpenInFolderPortably(const char* name, int& descriptor) {
     // Two buffers, so that each link is read while the name of the one before is still whole.
-    char targets[2][FolderNameCapacity];
+    static char targets[2][LinkCapacity];
     const char* current = name;
     for (int hop = 0;; ++hop) {
         const int result = openat(AT_FDCWD, current, FolderOpenFlags() | O_NOFOLLOW);
@@ -140,15 +179,19 @@ int OpenInFolderPortably(const char* name, int& descriptor) {
         if (fstatat(AT_FDCWD, current, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode))
             return error;
         char* target = targets[hop % 2];
-        const ssize_t length = readlinkat(AT_FDCWD, current, target, FolderNameCapacity);
-        if (length <= 0 || length >= static_cast<ssize_t>(FolderNameCapacity)) return error;
-        target[length] = '\0';
-        if (!IsPlainName(target)) {
+        const ssize_t length = readlinkat(AT_FDCWD, current, target, LinkCapacity);
+        if (length <= 0) return error;
+        const char* next = nullptr;
+        if (length < static_cast<ssize_t>(LinkCapacity)) {
+            target[length] = '\0';
+            next = target[0] == '/' ? EntryOfCurrentDirectory(target) : target;
+        }
+        if (next == nullptr || !IsPlainName(next)) {
             RefuseBecause(error, "a link leading out of the current directory");
             return error;
         }
         if (hop == MaxLinkHops) return error;
-        current = target;
+        current = next;
     }
 }
 
@@ -163,8 +206,9 @@ void RefuseBecause(int error, const char* reason) {
     RefusedReason = reason;
 }
 
-int StoreOpen(const char* name, int& handle, std::int32_t& size) {
-    RefusedError = 0;
+namespace {
+
+int OpenIgnoringCase(const char* name, int& handle, std::int32_t& size) {
     if (!IsPlainName(name)) return ENOENT;
     const int error = OpenRegular(name, handle, size);
     if (error != ENOENT) return error;
@@ -196,6 +240,13 @@ int StoreOpen(const char* name, int& handle, std::int32_t& size) {
     return found;
 }
 
+} // namespace
+
+int StoreOpen(const char* name, int& handle, std::int32_t& size) {
+    RefusedError = 0;
+    return Reported(OpenIgnoringCase(name, handle, size));
+}
+
 int StoreReadAt(int handle, std::int32_t position, std::uint8_t* bytes, int count, int& got) {
     for (;;) {
         const ssize_t result = pread(handle, bytes, static_cast<std::size_t>(count), position);
@@ -203,16 +254,17 @@ int StoreReadAt(int handle, std::int32_t position, std::uint8_t* bytes, int coun
             got = static_cast<int>(result);
             return 0;
         }
-        if (errno != EINTR) return errno;
+        if (errno != EINTR) return Reported(errno);
     }
 }
 
 int StoreClose(int handle) {
-    return close(handle) == 0 ? 0 : errno;
+    return close(handle) == 0 ? 0 : Reported(errno);
 }
 
 const char* StoreErrorText(int error) {
-    if (error == RefusedError && RefusedReason != nullptr) return RefusedReason;
-    if (error == ENOENT) return "no such file in the current directory";
-    return std::strerror(error);
+    const int native = Native(error);
+    if (native == RefusedError && RefusedReason != nullptr) return RefusedReason;
+    if (native == ENOENT) return "no such file in the current directory";
+    return std::strerror(native);
 }

@@ -16,8 +16,9 @@ int FolderOpenFlags();
 int OpenInFolder(const char* name, int& descriptor);
 
 // The same with openat and O_NOFOLLOW alone: a link is followed only while it names another
-// entry of the current directory. Any system has it; Linux falls back on it when the kernel is
-// too old to confine a look-up itself.
+// entry of the current directory, by its name or by its absolute path. Any system has it; Linux
+// falls back on it when the kernel is too old to confine a look-up itself, and for the absolute
+// links that the kernel's confinement refuses.
 int OpenInFolderPortably(const char* name, int& descriptor);
 
 // Calls visit with the name of every entry of the current directory; false when the directory

@@ -124,12 +124,12 @@ TEST_F(FilesTest, LinksToAnotherFileOfTheFolderAreFollowed) {
     Write("picture.bmp", {7});
     fs::create_symlink("picture.bmp", "link.bmp");
     fs::create_symlink("link.bmp", "LinkToLink.BMP");
-    std::uint8_t byte = 0;
-    EXPECT_EQ(FirstByte("link.bmp", byte), 0);
-    EXPECT_EQ(byte, 7);
-    byte = 0;
-    EXPECT_EQ(FirstByte("linktolink.bmp", byte), 0);
-    EXPECT_EQ(byte, 7);
+    fs::create_symlink(fs::current_path() / "picture.bmp", "absolute.bmp");
+    for (const char* name : {"link.bmp", "linktolink.bmp", "absolute.bmp"}) {
+        std::uint8_t byte = 0;
+        EXPECT_EQ(FirstByte(name, byte), 0) << name;
+        EXPECT_EQ(byte, 7) << name;
+    }
 }
 
 TEST_F(FilesTest, LinksLeadingOutOfTheFolderLoopsAndDirectoriesAreRefused) {
