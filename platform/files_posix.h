@@ -16,8 +16,9 @@ int FolderOpenFlags();
 int OpenInFolder(const char* name, int& descriptor);
 
 // The same with openat and O_NOFOLLOW alone: a link is followed only while it names another
-// entry of the current directory. Any system has it; Linux falls back on it when the kernel is
-// too old to confine a look-up itself.
+// entry of the current directory, by its name or by its absolute path. Any system has it; Linux
+// falls back on it when the kernel is too old to confine a look-up itself, and for the absolute
+// links that the kernel's confinement refuses.
 int OpenInFolderPortably(const char* name, int& descriptor);
 
 // Calls visit with the name of every entry of the current directory; false when the directory
@@ -27,6 +28,10 @@ bool VisitFolder(void (*visit)(const char* entry, void* context), void* context)
 // Says in words why an open is refused where the system's error number alone would mislead
 // (a link out of the folder is no "cross-device link"). reason must outlive the diagnostic.
 void RefuseBecause(int error, const char* reason);
+
+// Forgets the names found regardless of case, as at the start of the program; for tests that
+// look up the same names in folders of their own.
+void ForgetFolderAnswers();
 
 // True for a name that stays in the current directory: not empty, no '/', not "." or "..".
 bool IsPlainName(const char* name);

@@ -27,7 +27,12 @@ int OpenInFolder(const char* name, int& descriptor) {
             return 0;
         }
         const int error = errno;
-        if (error == EXDEV) RefuseBecause(error, "a link leading out of the current directory");
+        if (error == EXDEV) {
+            // The kernel refuses every absolute link, even one into this directory: the portable
+            // path tells them apart, and the number stays the kernel's.
+            if (OpenInFolderPortably(name, descriptor) == 0) return 0;
+            RefuseBecause(error, "a link leading out of the current directory");
+        }
         if (error != ENOSYS) return error;
         kernelConfines = false;
     }

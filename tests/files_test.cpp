@@ -1,5 +1,6 @@
 // The file layer over the operating system's files. Built twice: over the store this system
 // uses and over the portable POSIX path, so that both are tested wherever both exist.
+#include "bench/alloc_count.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -57,8 +59,11 @@ class FilesTest : public ::testing::Test {
 
 TEST_F(FilesTest, MissingFilesAndNamesOutsideTheFolderGiveTheSystemsNumber) {
     Write("../Ufo.pal", {1});
+    Write("Ufo.pal", {1});
     GameFile file;
-    for (const char* name : {"nothere.bmp", "../Ufo.pal", "", ".", "..", "inside/../Ufo.pal"})
+    using namespace std::string_view_literals;
+    for (std::string_view name :
+         {"nothere.bmp"sv, "../Ufo.pal"sv, ""sv, "."sv, ".."sv, "inside/../Ufo.pal"sv, "Ufo.pal\0.bmp"sv})
         EXPECT_EQ(FileOpen(file, MakeText(name)), ENOENT) << '"' << name << '"';
 }
 
@@ -119,12 +124,12 @@ TEST_F(FilesTest, LinksToAnotherFileOfTheFolderAreFollowed) {
     Write("picture.bmp", {7});
     fs::create_symlink("picture.bmp", "link.bmp");
     fs::create_symlink("link.bmp", "LinkToLink.BMP");
-    std::uint8_t byte = 0;
-    EXPECT_EQ(FirstByte("link.bmp", byte), 0);
-    EXPECT_EQ(byte, 7);
-    byte = 0;
-    EXPECT_EQ(FirstByte("linktolink.bmp", byte), 0);
-    EXPECT_EQ(byte, 7);
+    fs::create_symlink(fs::current_path() / "picture.bmp", "absolute.bmp");
+    for (const char* name : {"link.bmp", "linktolink.bmp", "absolute.bmp"}) {
+        std::uint8_t byte = 0;
+        EXPECT_EQ(FirstByte(name, byte), 0) << name;
+        EXPECT_EQ(byte, 7) << name;
+    }
 }
 
 TEST_F(FilesTest, LinksLeadingOutOfTheFolderLoopsAndDirectoriesAreRefused) {
@@ -140,6 +145,89 @@ TEST_F(FilesTest, LinksLeadingOutOfTheFolderLoopsAndDirectoriesAreRefused) {
         EXPECT_NE(error, 0) << name;
         if (error == 0) FileClose(file);
     }
+}
+
+// The flames are opened in every frame: the directory is listed once for a name on disk in
+// another case, and again only when that name stops opening.
+TEST_F(FilesTest, ANameFoundRegardlessOfCaseIsRememberedUntilItStopsOpening) {
+    Write("FLAME1.BMP", {1});
+    std::uint8_t byte = 0;
+    for (int frame = 0; frame < 100; ++frame) {
+        ASSERT_EQ(FirstByte("flame1.bmp", byte), 0);
+        ASSERT_EQ(byte, 1);
+    }
+    EXPECT_EQ(FileCalls.FolderScans, 1);
+    EXPECT_EQ(FileCalls.Opens, 100);
+
+    Write("FLAME1.BMP", {2}); // new contents under the same name are read, with no listing
+    EXPECT_EQ(FirstByte("flame1.bmp", byte), 0);
+    EXPECT_EQ(byte, 2);
+    EXPECT_EQ(FileCalls.FolderScans, 1);
+
+    fs::rename("FLAME1.BMP", "Flame1.Bmp");
+    EXPECT_EQ(FirstByte("flame1.bmp", byte), 0);
+    EXPECT_EQ(byte, 2);
+    EXPECT_EQ(FirstByte("flame1.bmp", byte), 0);
+    EXPECT_EQ(FileCalls.FolderScans, 2);
+
+    Write("flame1.bmp", {3}); // an exact name always wins
+    EXPECT_EQ(FirstByte("flame1.bmp", byte), 0);
+    EXPECT_EQ(byte, 3);
+    EXPECT_EQ(FileCalls.FolderScans, 2);
+
+    fs::remove("flame1.bmp");
+    fs::remove("Flame1.Bmp");
+    EXPECT_EQ(FirstByte("flame1.bmp", byte), ENOENT);
+    EXPECT_EQ(FirstByte("flame1.bmp", byte), ENOENT);
+    EXPECT_EQ(FileCalls.FolderScans, 4);
+}
+
+// More names than the table holds: the oldest answers make room, every name still opens.
+TEST_F(FilesTest, TheOldestAnswersMakeRoomForNewOnes) {
+    constexpr int Names = 40;
+    for (int i = 0; i < Names; ++i)
+        Write("PIECE" + std::to_string(i) + ".BMP", {static_cast<std::uint8_t>(i)});
+    std::uint8_t byte = 0;
+    for (int i = 0; i < Names; ++i) {
+        ASSERT_EQ(FirstByte(("piece" + std::to_string(i) + ".bmp").c_str(), byte), 0);
+        EXPECT_EQ(byte, i);
+    }
+    EXPECT_EQ(FileCalls.FolderScans, Names);
+    // The newest answers are all still held.
+    for (int i = Names - 20; i < Names; ++i) {
+        ASSERT_EQ(FirstByte(("piece" + std::to_string(i) + ".bmp").c_str(), byte), 0);
+        EXPECT_EQ(byte, i);
+    }
+    EXPECT_EQ(FileCalls.FolderScans, Names);
+    ASSERT_EQ(FirstByte("piece0.bmp", byte), 0);
+    EXPECT_EQ(byte, 0);
+}
+
+// Opening is part of every frame, and a frame never waits for the allocator.
+TEST_F(FilesTest, LookUpsTakeNothingFromTheHeap) {
+    Write("exact.bmp", {1});
+    Write("UPPER.BMP", {2});
+    std::uint8_t exact = 0;
+    std::uint8_t upper = 0;
+#ifdef TESTS_PORTABLE_PATH
+    // opendir takes its buffer from the heap, so every listing does: only the answer remembered
+    // after the first is free there, and a missing file (which ends the game) is listed each time.
+    FirstByte("upper.bmp", upper);
+    const bool listingsAreFree = false;
+#else
+    const bool listingsAreFree = true;
+#endif
+    StartCountingAllocations();
+    int errors = 0;
+    for (int frame = 0; frame < 10; ++frame) {
+        errors += FirstByte("exact.bmp", exact) + FirstByte("upper.bmp", upper);
+        if (listingsAreFree) errors += FirstByte("missing.bmp", exact) == ENOENT ? 0 : 1;
+    }
+    const std::uint64_t allocations = StopCountingAllocations();
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(exact, 1);
+    EXPECT_EQ(upper, 2);
+    EXPECT_EQ(allocations, 0u);
 }
 
 // A refusal says what happened in plain words; the number stays the system's.
