@@ -229,36 +229,68 @@ describe('the page', () => {
   });
 });
 
-describe('a page built with a cut ufo.bmp', () => {
-  let folder;
-  before(() => {
-    folder = fs.mkdtempSync(path.join(os.tmpdir(), 'ufo-web-cut-'));
-    const files = path.join(folder, 'files');
-    fs.mkdirSync(files);
-    for (const name of fs.readdirSync(GameFilesDir)) fs.copyFileSync(path.join(GameFilesDir, name), path.join(files, name));
-    const craft = fs.readFileSync(path.join(files, 'ufo.bmp'));
-    fs.writeFileSync(path.join(files, 'ufo.bmp'), craft.subarray(0, craft.length - 700));
-    const dist = path.join(folder, 'dist');
-    fs.mkdirSync(dist);
-    for (const name of ['index.html', 'ufo.js', 'ufo.wasm']) fs.copyFileSync(path.join(DistDir, name), path.join(dist, name));
-    const packager = fs.readFileSync(path.join(BuildDir, 'file_packager.txt'), 'utf8').trim();
-    execFileSync('python3', [packager, 'ufo.data', '--preload', `${files}@/`, '--js-output=ufo-data.js', '--no-node'],
-      { cwd: dist, stdio: ['ignore', 'ignore', 'pipe'] });
-  });
-  after(() => fs.rmSync(folder, { recursive: true, force: true }));
+// A page of the same script and wasm with other game files, packed into a folder of its own.
+function packPage(root, name, change) {
+  const files = path.join(root, `${name}-files`);
+  fs.mkdirSync(files);
+  for (const file of fs.readdirSync(GameFilesDir)) fs.copyFileSync(path.join(GameFilesDir, file), path.join(files, file));
+  change(files);
+  const dist = path.join(root, name);
+  fs.mkdirSync(dist);
+  for (const file of ['index.html', 'ufo.js', 'ufo.wasm']) fs.copyFileSync(path.join(DistDir, file), path.join(dist, file));
+  const packager = fs.readFileSync(path.join(BuildDir, 'file_packager.txt'), 'utf8').trim();
+  execFileSync('python3', [packager, 'ufo.data', '--preload', `${files}@/`, '--js-output=ufo-data.js', '--no-node'],
+    { cwd: dist, stdio: ['ignore', 'ignore', 'pipe'] });
+  return dist;
+}
 
-  test('shows the run-time error line, the diagnostic and exit code 100', async () => {
-    // The line names the pixel read of the loader, as the native game's does.
-    const source = fs.readFileSync(path.join(SourceDir, 'sprite/bitmap.cpp'), 'utf8');
-    const [, segment, offset] = /ReadPixelSite\{0x([0-9A-F]{4}), 0x([0-9A-F]{4})\}/.exec(source);
-    const line = `Runtime error 100 at ${segment}:${offset}.`;
+// The run-time error line for an error site named in the game's source.
+function runtimeLine(number, file, site) {
+  const source = fs.readFileSync(path.join(SourceDir, file), 'utf8');
+  const [, segment, offset] = new RegExp(`${site}\\{0x([0-9A-F]{4}), 0x([0-9A-F]{4})\\}`).exec(source);
+  return `Runtime error ${String(number).padStart(3, '0')} at ${segment}:${offset}.`;
+}
+
+describe('pages built with other game files', () => {
+  let root;
+  before(() => {
+    root = fs.mkdtempSync(path.join(os.tmpdir(), 'ufo-web-files-'));
+  });
+  after(() => fs.rmSync(root, { recursive: true, force: true }));
+
+  const broken = [
+    { name: 'a cut ufo.bmp', exitCode: 100, file: 'sprite/bitmap.cpp', site: 'ReadPixelSite', about: /ufo\.bmp/,
+      change: (files) => {
+        const craft = fs.readFileSync(path.join(files, 'ufo.bmp'));
+        fs.writeFileSync(path.join(files, 'ufo.bmp'), craft.subarray(0, craft.length - 700));
+      } },
+    { name: 'no Ufo.pal', exitCode: 2, file: 'game/entry.cpp', site: 'PaletteOpenSite', about: /Ufo\.pal/,
+      change: (files) => fs.rmSync(path.join(files, 'Ufo.pal')) },
+  ];
+  for (const { name, exitCode, file, site, about, change } of broken) {
+    test(`${name}: the run-time error line, the diagnostic and exit code ${exitCode}`, async () => {
+      const line = runtimeLine(exitCode, file, site);
+      await withPage(async ({ page, consoleMessages }) => {
+        await endsWith(page, exitCode);
+        const details = await page.textContent('#details');
+        assert.equal(details.split('\n')[0], line);
+        assert.match(details, about);
+        assert.ok(consoleMessages.some((m) => m.type === 'log' && m.text === line), 'the line on the console');
+        assert.ok(consoleMessages.some((m) => m.type === 'error' && about.test(m.text)), 'the diagnostic on the console');
+      }, packPage(root, name.replace(/\W+/g, '-'), change));
+    });
+  }
+
+  test('upper-case names are found as on the game\'s own system', async () => {
+    const dist = packPage(root, 'upper-case', (files) => {
+      for (const file of ['ufo.bmp', 'firedn1.bmp', 'crash7.bmp']) fs.renameSync(path.join(files, file), path.join(files, file.toUpperCase()));
+    });
     await withPage(async ({ page, consoleMessages }) => {
-      await endsWith(page, 100);
-      const details = await page.textContent('#details');
-      assert.equal(details.split('\n')[0], line);
-      assert.match(details, /ufo\.bmp/);
-      assert.ok(consoleMessages.some((m) => m.type === 'log' && m.text === line), 'the line on the console');
-      assert.ok(consoleMessages.some((m) => m.type === 'error' && /ufo\.bmp/.test(m.text)), 'the diagnostic on the console');
-    }, path.join(folder, 'dist'));
+      await waitForPrompt(page);
+      await page.keyboard.press('ArrowUp'); // the flight reads firedn1.bmp in its first frame
+      await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 10);
+      assert.equal(await page.evaluate(() => Module.ufoPage.exitCode), null);
+      assert.deepEqual(consoleMessages.filter((m) => m.type === 'error'), []);
+    }, dist);
   });
 });
