@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGABRT, OnAbort);
     for (int i = 1; i < argc; ++i) {
-        const fs::path folder = argv[i];
+        // Absolute, as a target may change the current directory.
+        const fs::path folder = fs::absolute(argv[i]);
         std::error_code error;
         if (!fs::is_directory(folder, error)) {
             std::fprintf(stderr, "replay: no folder %s\n", argv[i]);

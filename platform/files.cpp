@@ -5,6 +5,15 @@
 #include <cstring>
 
 FileCallCounts FileCalls;
+int (*FileFault)(FileOperation operation);
+
+namespace {
+
+int Injected(FileOperation operation) {
+    return FileFault != nullptr ? FileFault(operation) : 0;
+}
+
+} // namespace
 
 int FileOpen(GameFile& file, const Text& name) {
     ++FileCalls.Opens;
@@ -15,11 +24,15 @@ int FileOpen(GameFile& file, const Text& name) {
     file.BufferLength = 0;
     std::memcpy(file.Name, name.Chars, name.Length);
     file.Name[name.Length] = '\0';
-    return StoreOpen(file.Name, file.Handle, file.Size);
+    if (const int error = Injected(FileOperation::Open)) return error;
+    // A zero byte inside would cut the name short and open another file: such a name names none.
+    const bool cut = std::memchr(name.Chars, '\0', name.Length) != nullptr;
+    return StoreOpen(cut ? "" : file.Name, file.Handle, file.Size);
 }
 
 int FileSeek(GameFile& file, std::int32_t position) {
     ++FileCalls.Seeks;
+    if (const int error = Injected(FileOperation::Seek)) return error;
     if (position < 0) return EINVAL;
     file.Position = position;
     return 0;
@@ -27,6 +40,7 @@ int FileSeek(GameFile& file, std::int32_t position) {
 
 int FileRead(GameFile& file, std::uint8_t& byte) {
     ++FileCalls.Reads;
+    if (const int error = Injected(FileOperation::Read)) return error;
     const std::int32_t offset = file.Position - file.BufferStart;
     if (offset < 0 || offset >= file.BufferLength) {
         int got = 0;
@@ -43,21 +57,25 @@ int FileRead(GameFile& file, std::uint8_t& byte) {
 
 int FilePosition(const GameFile& file, std::int32_t& position) {
     ++FileCalls.Positions;
+    if (const int error = Injected(FileOperation::Position)) return error;
     position = file.Position;
     return 0;
 }
 
 int FileSize(const GameFile& file, std::int32_t& size) {
     ++FileCalls.Sizes;
+    if (const int error = Injected(FileOperation::Size)) return error;
     size = file.Size;
     return 0;
 }
 
 int FileClose(GameFile& file) {
     ++FileCalls.Closes;
+    // A failed close still lets the file go, as the system's does.
     const int error = StoreClose(file.Handle);
     file.Handle = -1;
-    return error;
+    const int injected = Injected(FileOperation::Close);
+    return injected != 0 ? injected : error;
 }
 
 const char* FileErrorDetail(const GameFile& file, const char* operation, int error) {

@@ -25,15 +25,23 @@ struct GameFile {
     char Name[Text::Capacity + 1] = {};
 };
 
-// How often each operation was asked for: the loaders' cost is counted in them.
+// How often each operation was asked for: the loaders' cost is counted in them. FolderScans
+// counts the listings of the whole directory that a look-up regardless of case needs.
 struct FileCallCounts {
-    int Opens, Seeks, Reads, Positions, Sizes, Closes;
+    int Opens, Seeks, Reads, Positions, Sizes, Closes, FolderScans;
 };
 extern FileCallCounts FileCalls;
 
+// Makes an operation fail on purpose, for fuzzing and tests: called before each operation, and a
+// result other than 0 becomes that operation's error. The game leaves it empty.
+enum class FileOperation { Open, Seek, Read, Position, Size, Close };
+extern int (*FileFault)(FileOperation operation);
+
 // Opens an existing file read-only. The name is looked up in the current directory as given,
 // then as the one name there that matches regardless of letter case, as the file system the game
-// was made for ignored case. Names holding a directory are refused.
+// was made for ignored case. The name found that way is remembered and tried first next time, so
+// that the directory is listed again only when that name stops opening. Names holding a
+// directory, or a zero byte that would cut the name short, are refused.
 int FileOpen(GameFile& file, const Text& name);
 // Setting the position past the end is no failure; the next read is.
 int FileSeek(GameFile& file, std::int32_t position);

@@ -18,10 +18,32 @@ constexpr int MaxMemoryFiles = 32;
 MemoryFile Files[MaxMemoryFiles];
 int FileCount;
 
+int Operations;
+int FailingOperation;
+int FailingError;
+
+int CountOperation(FileOperation) {
+    ++Operations;
+    return Operations == FailingOperation ? FailingError : 0;
+}
+
 } // namespace
+
+void MemoryStoreFailOperation(int nth, int error) {
+    Operations = 0;
+    FailingOperation = nth;
+    FailingError = error;
+    FileFault = CountOperation;
+}
+
+int MemoryStoreOperations() {
+    return Operations;
+}
 
 void MemoryStoreClear() {
     FileCount = 0;
+    Operations = 0;
+    FailingOperation = 0;
 }
 
 void MemoryStoreAdd(const char* name, const std::uint8_t* bytes, std::int32_t size) {

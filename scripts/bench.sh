@@ -12,7 +12,7 @@ frames="${1:-2000}"
 cpu_seconds="${CPU_SECONDS:-5}"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target frame_bench frame_bench_memory window_bench ufo game_files >/dev/null
+cmake --build "$build" -j "$(nproc)" --target frame_bench frame_bench_memory folder_bench folder_bench_portable window_bench ufo game_files >/dev/null
 
 echo "== machine"
 echo "CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(nproc) cores;" \
@@ -21,6 +21,8 @@ echo "CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
 echo "== the game's work per frame, headless (the pause costs nothing there)"
 "$build/bench/frame_bench"
 "$build/bench/frame_bench_memory"
+"$build/bench/folder_bench"
+"$build/bench/folder_bench_portable"
 
 echo "== the real window under Xvfb"
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/ufo-bench.XXXXXX")"

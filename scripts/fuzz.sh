@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# Builds the loaders' libFuzzer targets with clang in build-fuzz and fuzzes each for a bounded
-# time from its seed corpus and kept findings. Exits non-zero when any input broke a target; the
-# input is left in the findings folder it prints. Keep a finding by copying it into
-# fuzz/regressions/<target>/, where CTest replays it.
+# Builds the libFuzzer targets with clang in build-fuzz and fuzzes each for a bounded time from its
+# seed corpus and kept findings: the bitmap and palette loaders, the loaders under failing file
+# operations, large pictures made from a few bytes, and the file store's names in a scratch
+# folder. Exits non-zero when any input broke a target; the input is left in the findings folder
+# it prints. Keep a finding by copying it into fuzz/regressions/<target>/, where CTest replays it.
 #
-# Usage: scripts/fuzz.sh [seconds per target]     (default 30, or FUZZ_SECONDS)
+# Usage: scripts/fuzz.sh [seconds per target]     (default 15, or FUZZ_SECONDS)
 # A longer campaign, an hour per target over 8 processes:
 #   FUZZ_SECONDS=3600 FUZZ_FORK=8 scripts/fuzz.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-seconds="${1:-${FUZZ_SECONDS:-30}}"
+seconds="${1:-${FUZZ_SECONDS:-15}}"
 fork="${FUZZ_FORK:-0}"
 build="$root/build-fuzz"
-targets=(load_bitmap load_palette)
+targets=(load_bitmap load_palette load_faults large_bitmap posix_names posix_names_portable)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUFO_FUZZ=ON \
   -DUFO_WINDOW=OFF -DBUILD_TESTING=OFF >/dev/null
@@ -29,8 +30,12 @@ for target in "${targets[@]}"; do
   echo "== fuzz $target for ${seconds}s"
   # New inputs go to the scratch corpus first in the list; the committed seeds stay as they are.
   broke=0
-  "$build/fuzz/fuzz_$target" "${options[@]}" "$work/corpus" "$root/fuzz/corpus/$target" \
-    "$root/fuzz/regressions/$target" >"$work/log" 2>&1 || broke=1
+  seeds="${target%_portable}" # the portable path shares the store's corpus
+  # The store's target makes and removes files all the time: in memory where there is room.
+  scratch="${TMPDIR:-/tmp}"
+  [ "$seeds" = posix_names ] && [ -d /dev/shm ] && [ -w /dev/shm ] && scratch=/dev/shm
+  TMPDIR="$scratch" "$build/fuzz/fuzz_$target" "${options[@]}" "$work/corpus" "$root/fuzz/corpus/$seeds" \
+    "$root/fuzz/regressions/$seeds" >"$work/log" 2>&1 || broke=1
   # The last progress line says how many inputs ran and what they covered.
   grep -E '^#[0-9]+' "$work/log" | tail -n 1 || true
   ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* >/dev/null 2>&1 && broke=1

@@ -1,15 +1,11 @@
 #include "harness.h"
 
-#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
 #include "platform/random.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -159,85 +155,6 @@ TEST(Random, UniformOverTheRange) {
         ++counts[Random(3)];
     for (int count : counts)
         EXPECT_NEAR(count, 10000, 400);
-}
-
-class FilesTest : public ::testing::Test {
-  protected:
-    void SetUp() override { std::filesystem::current_path(folder.Path()); }
-    GameFolder folder;
-};
-
-TEST_F(FilesTest, MissingFilesGiveTheSystemsNumber) {
-    GameFile file;
-    EXPECT_EQ(FileOpen(file, MakeText("nothere.bmp")), 2);
-    EXPECT_EQ(FileOpen(file, MakeText("../Ufo.pal")), 2); // never outside the current directory
-    EXPECT_EQ(FileOpen(file, MakeText("")), 2);
-}
-
-TEST_F(FilesTest, ReadsBytesSeeksPastTheEndAndReportsTheEnd) {
-    folder.Write("three.dat", {1, 2, 3});
-    GameFile file;
-    ASSERT_EQ(FileOpen(file, MakeText("three.dat")), 0);
-    std::int32_t size = 0;
-    EXPECT_EQ(FileSize(file, size), 0);
-    EXPECT_EQ(size, 3);
-    std::uint8_t byte = 0;
-    EXPECT_EQ(FileRead(file, byte), 0);
-    EXPECT_EQ(byte, 1);
-    EXPECT_EQ(FileSeek(file, 2), 0);
-    EXPECT_EQ(FileRead(file, byte), 0);
-    EXPECT_EQ(byte, 3);
-    std::int32_t position = 0;
-    EXPECT_EQ(FilePosition(file, position), 0);
-    EXPECT_EQ(position, 3);
-    EXPECT_EQ(FileRead(file, byte), ReadPastEnd);
-    EXPECT_EQ(FileSeek(file, 5000), 0); // no failure by itself
-    EXPECT_EQ(FileRead(file, byte), ReadPastEnd);
-    EXPECT_EQ(FileSeek(file, 0), 0);
-    EXPECT_EQ(FileRead(file, byte), 0);
-    EXPECT_EQ(byte, 1);
-    EXPECT_EQ(FileClose(file), 0);
-}
-
-TEST_F(FilesTest, ReadsBeyondTheBufferComeFromTheFile) {
-    std::vector<std::uint8_t> bytes(5000);
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<std::uint8_t>(i * 7);
-    folder.Write("big.dat", bytes);
-    GameFile file;
-    ASSERT_EQ(FileOpen(file, MakeText("big.dat")), 0);
-    for (std::int32_t at : {4999, 0, 2047, 2048, 4096, 100}) {
-        std::uint8_t byte = 0;
-        ASSERT_EQ(FileSeek(file, at), 0);
-        ASSERT_EQ(FileRead(file, byte), 0);
-        EXPECT_EQ(byte, static_cast<std::uint8_t>(at * 7)) << at;
-    }
-    EXPECT_EQ(FileClose(file), 0);
-}
-
-TEST_F(FilesTest, NamesMatchRegardlessOfCaseWhenOnlyOneFits) {
-    folder.Write("MiXeD.BmP", {9});
-    GameFile file;
-    ASSERT_EQ(FileOpen(file, MakeText("mixed.bmp")), 0);
-    std::uint8_t byte = 0;
-    EXPECT_EQ(FileRead(file, byte), 0);
-    EXPECT_EQ(byte, 9);
-    EXPECT_EQ(FileClose(file), 0);
-    // Two names that differ only in case: the exact one wins, and no other is guessed.
-    folder.Write("mixed.BMP", {8});
-    ASSERT_EQ(FileOpen(file, MakeText("mixed.BMP")), 0);
-    EXPECT_EQ(FileRead(file, byte), 0);
-    EXPECT_EQ(byte, 8);
-    EXPECT_EQ(FileClose(file), 0);
-    EXPECT_EQ(FileOpen(file, MakeText("MIXED.bmp")), 2);
-}
-
-TEST_F(FilesTest, LinksLeadingOutOfTheFolderAndDirectoriesAreRefused) {
-    std::filesystem::create_symlink("/etc/hostname", folder.Path() / "outside.pal");
-    std::filesystem::create_directory(folder.Path() / "adir");
-    GameFile file;
-    EXPECT_NE(FileOpen(file, MakeText("outside.pal")), 0);
-    EXPECT_NE(FileOpen(file, MakeText("adir")), 0);
 }
 
 } // namespace

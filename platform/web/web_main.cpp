@@ -1,0 +1,5 @@
+#include "game/entry.h"
+
+int main() {
+    RunGame();
+}

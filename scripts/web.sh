@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the page and serves it on http://127.0.0.1:8000/ (only this machine can reach it).
+# Usage: scripts/web.sh [--build-only] [build folder, default build-web]
+#        PORT=8080 scripts/web.sh   serves on another port
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build_only=false
+if [ "${1:-}" = "--build-only" ]; then
+  build_only=true
+  shift
+fi
+build="${1:-$root/build-web}"
+port="${PORT:-8000}"
+case "$port" in
+  '' | *[!0-9]*) echo "web.sh: PORT must be a number" >&2; exit 2 ;;
+esac
+
+# Debian's emcc runs its script optimiser on Node.js, which finds its parser there.
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+emcmake cmake -S "$root" -B "$build" >/dev/null
+cmake --build "$build" -j "$(nproc)"
+$build_only && exit 0
+
+echo "The game: http://127.0.0.1:$port/ (Ctrl+C stops the server)"
+exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$build/dist"

@@ -1,0 +1,143 @@
+// The page's figures: its size, the time from navigation to the drawn start prompt, the frame
+// period over the flight's frames measured in the page, and the CPU taken while the page waits at
+// the start prompt. Prints them; judges nothing.
+// Usage: node bench.js [frames, default 2000] [loads for the start time, default 10]
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { DistDir, browserProcessRoot, openPage, waitForPrompt, waitInPage } from './harness.js';
+
+const frames = Number(process.argv[2] || 2000);
+const loads = Number(process.argv[3] || 10);
+const cpuSeconds = Number(process.env.CPU_SECONDS || 5);
+
+function quantile(sorted, q) {
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+}
+const ms = (value) => `${value.toFixed(2)} ms`;
+
+// The CPU time of a process and all its descendants, in seconds, from /proc.
+function treeCpuSeconds(root) {
+  const tick = 100; // USER_HZ on Linux
+  const children = new Map();
+  const times = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const parent = Number(fields[1]);
+      times.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / tick);
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(Number(entry));
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  let total = 0;
+  const stack = [root];
+  while (stack.length) {
+    const pid = stack.pop();
+    total += times.get(pid) || 0;
+    stack.push(...(children.get(pid) || []));
+  }
+  return total;
+}
+
+function sizes() {
+  console.log('== size of the page (dist/)');
+  let raw = 0;
+  let gzipped = 0;
+  for (const name of fs.readdirSync(DistDir).sort()) {
+    const bytes = fs.readFileSync(path.join(DistDir, name));
+    const packed = zlib.gzipSync(bytes, { level: 9 }).length;
+    raw += bytes.length;
+    gzipped += packed;
+    console.log(`${name.padEnd(12)} ${String(bytes.length).padStart(8)} bytes, gzip ${String(packed).padStart(7)}`);
+  }
+  console.log(`total        ${String(raw).padStart(8)} bytes (${(raw / 1024).toFixed(1)} KiB), gzip ${gzipped} (${(gzipped / 1024).toFixed(1)} KiB)`);
+}
+
+async function startTimes() {
+  console.log(`== navigation to the drawn start prompt, ${loads} loads, each in a fresh browser`);
+  const presented = [];
+  for (let i = 0; i < loads; i++) {
+    const session = await openPage();
+    try {
+      await waitForPrompt(session.page);
+      presented.push(await session.page.evaluate(() => Module.ufoPage.firstPresentAt));
+    } finally {
+      await session.close();
+    }
+  }
+  presented.sort((a, b) => a - b);
+  // The page hands its first picture over inside a display frame, which the browser paints at once.
+  console.log(`prompt drawn: median ${ms(quantile(presented, 0.5))}, worst ${ms(presented.at(-1))}`);
+}
+
+async function waitingCpu(session) {
+  console.log(`== CPU while waiting at the start prompt, ${cpuSeconds} s from one second after it was drawn`);
+  // The browser finishes its own start (compiling, caches) in the first moments.
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const cdp = await session.page.context().newCDPSession(session.page);
+  await cdp.send('Performance.enable');
+  const metric = async (name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
+  const browserPid = browserProcessRoot(session.profile);
+  const cpu0 = browserPid ? treeCpuSeconds(browserPid) : 0;
+  const task0 = await metric('TaskDuration');
+  const wall0 = process.hrtime.bigint();
+  await new Promise((resolve) => setTimeout(resolve, cpuSeconds * 1000));
+  const wall = Number(process.hrtime.bigint() - wall0) / 1e9;
+  const task = (await metric('TaskDuration')) - task0;
+  console.log(`page's thread busy: ${(100 * task / wall).toFixed(2)} % of a core`);
+  if (browserPid) console.log(`all of Chromium's processes: ${(100 * (treeCpuSeconds(browserPid) - cpu0) / wall).toFixed(2)} % of a core`);
+  await cdp.detach();
+}
+
+async function framePeriods(session) {
+  console.log(`== frame period over ${frames} frames from the start key (flight, then the pieces), measured in the page`);
+  const cdp = await session.page.context().newCDPSession(session.page);
+  await cdp.send('Performance.enable');
+  const taskSeconds = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const start = await session.page.evaluate(() => Module.ufoPage.frameCount);
+  const task0 = await taskSeconds();
+  const wall0 = process.hrtime.bigint();
+  await session.page.keyboard.press('Space');
+  await waitInPage(session.page, `${frames} frames`, (n) => Module.ufoPage.frameCount >= n, start + frames + 1, frames * 30);
+  const busy = (await taskSeconds()) - task0;
+  const wall = Number(process.hrtime.bigint() - wall0) / 1e9;
+  await cdp.detach();
+  const [periods, presented] = await session.page.evaluate(([from, count]) => {
+    const page = Module.ufoPage;
+    const times = page.frameTimes;
+    const presents = [];
+    for (let i = Math.max(0, page.presentCount - times.length); i < page.presentCount; i++) presents.push(page.presentTimes[i % times.length]);
+    const out = [];
+    const withPresent = [];
+    for (let i = from + 1; i <= from + count; i++) {
+      const begin = times[(i - 1) % times.length];
+      const end = times[i % times.length];
+      out.push(end - begin);
+      withPresent.push(presents.some((t) => t > begin && t <= end));
+    }
+    return [out, withPresent];
+  }, [start, frames]);
+  const sorted = [...periods].sort((a, b) => a - b);
+  console.log(`median ${ms(quantile(sorted, 0.5))}, 99th percentile ${ms(quantile(sorted, 0.99))}, ` +
+    `worst ${ms(sorted.at(-1))}, mean ${ms(periods.reduce((a, b) => a + b, 0) / periods.length)}`);
+  console.log(`page's thread busy meanwhile: ${(100 * busy / wall).toFixed(1)} % of a core (the last stretch of each pause is waited awake)`);
+  const long = periods.map((p, i) => [p, presented[i]]).filter(([p]) => p > 11);
+  console.log(`frames longer than 11 ms: ${long.length}, of them with a present: ${long.filter(([, with_]) => with_).length}; ` +
+    `frames with a present: ${presented.filter(Boolean).length}`);
+}
+
+sizes();
+await startTimes();
+const session = await openPage();
+try {
+  await waitForPrompt(session.page);
+  await waitingCpu(session);
+  await framePeriods(session);
+} finally {
+  await session.close();
+}

@@ -1,0 +1,260 @@
+// Serves a built page on 127.0.0.1 and opens it in a headless Chromium of its own, then reads the
+// game's screen back from the canvas. Every test gets a fresh browser profile and server, and
+// closes both whatever happens.
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+export const SourceDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+export const BuildDir = process.env.UFO_WEB_BUILD || path.join(SourceDir, 'build-web');
+export const DistDir = path.join(BuildDir, 'dist');
+export const GameFilesDir = path.join(BuildDir, 'game-files');
+
+export const Width = 640;
+export const Height = 480;
+export const Sky = 227;
+export const Ground = 115;
+export const Rims = [112, 113, 114, 116, 117, 118];
+export const TextColor = 255;
+export const Prompt = 'A játék elindításához nyomj meg egy gombot!';
+export const PromptAt = [150, 150];
+export const GaugeAt = [0, 469];
+
+const Types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+};
+
+// A static server for one folder, bound to 127.0.0.1 on a free port.
+export async function serve(folder) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    const file = path.join(folder, path.normalize(name));
+    if (!file.startsWith(folder + path.sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (error, bytes) => {
+      if (error) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': Types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+      response.end(bytes);
+    });
+  });
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', resolve);
+  });
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((resolve) => server.close(resolve)) };
+}
+
+export const ChromiumArgs = [
+  '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync',
+];
+
+// A browser of its own, with a fresh profile folder. Starting a browser on a loaded machine fails
+// now and then for reasons of its own; the start is tried again, never what a test then checks.
+export async function launchBrowser(viewport) {
+  let lastError;
+  for (let attempt = 0; attempt < 3; attempt++) {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ufo-web-profile-'));
+    try {
+      const context = await chromium.launchPersistentContext(profile, {
+        executablePath: process.env.UFO_CHROMIUM || '/usr/bin/chromium',
+        headless: true,
+        args: ChromiumArgs,
+        viewport,
+        timeout: 30000,
+      });
+      return { context, profile };
+    } catch (error) {
+      lastError = error;
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  }
+  throw lastError;
+}
+
+// The processes of the browser that uses the profile folder: the first found with it on its
+// command line, and all that it started.
+export function browserProcessRoot(profile) {
+  const pids = [];
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const command = fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8').split('\0');
+      if (command.includes(`--user-data-dir=${profile}`)) pids.push(Number(entry));
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  return pids.sort((a, b) => a - b)[0];
+}
+
+// Opens the page in a fresh browser and server; the returned session records console messages
+// and page errors. close() ends both.
+export async function openPage(folder = DistDir, { viewport = { width: 800, height: 600 } } = {}) {
+  const server = await serve(folder);
+  let browser;
+  try {
+    browser = await launchBrowser(viewport);
+    const { context, profile } = browser;
+    const page = context.pages()[0] || (await context.newPage());
+    const consoleMessages = [];
+    const pageErrors = [];
+    page.on('console', (message) => consoleMessages.push({ type: message.type(), text: message.text() }));
+    page.on('pageerror', (error) => pageErrors.push(String(error)));
+    await page.goto(server.url, { waitUntil: 'load' });
+    return {
+      page, context, profile, server, consoleMessages, pageErrors,
+      async close() {
+        await context.close().catch(() => {});
+        fs.rmSync(profile, { recursive: true, force: true });
+        await server.close();
+      },
+    };
+  } catch (error) {
+    if (browser) {
+      await browser.context.close().catch(() => {});
+      fs.rmSync(browser.profile, { recursive: true, force: true });
+    }
+    await server.close();
+    throw error;
+  }
+}
+
+// Waits for a condition evaluated in the page, polling; fails with what it waited for.
+export async function waitInPage(page, what, fn, arg, timeout = 10000) {
+  try {
+    await page.waitForFunction(fn, arg, { timeout, polling: 20 });
+  } catch (error) {
+    throw new Error(`gave up waiting for ${what}: ${error.message.split('\n')[0]}`);
+  }
+}
+
+export async function waitForPrompt(page) {
+  await waitInPage(page, 'the start prompt to be shown', () => Module.ufoPage && Module.ufoPage.firstPresentAt > 0);
+}
+
+// The palette as the screen shows it: the file's components through the 6-bit DAC.
+export function screenPalette() {
+  const bytes = fs.readFileSync(path.join(GameFilesDir, 'Ufo.pal'));
+  const dac = (c) => (((c & 0x3f) << 2) | ((c & 0x3f) >> 4));
+  const colors = [];
+  for (let i = 0; i < 256; i++) colors.push([dac(bytes[3 * i]), dac(bytes[3 * i + 1]), dac(bytes[3 * i + 2])]);
+  return colors;
+}
+
+// The canvas's pixels as RGBA bytes.
+export async function canvasPixels(page) {
+  const data = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < pixels.length; i += 8192) text += String.fromCharCode.apply(null, pixels.subarray(i, i + 8192));
+    return btoa(text);
+  });
+  return new Picture(Buffer.from(data, 'base64'));
+}
+
+// The 8 x 8 font the game draws with, from the source: code page 437 byte -> 8 row masks.
+function loadFont() {
+  const source = fs.readFileSync(path.join(SourceDir, 'platform/font_glyphs.inc'), 'latin1');
+  const font = new Map();
+  const entry = /\{0x([0-9A-Fa-f]{2}),\s*\{((?:\s*"[.X]{8}",?){8})\s*\}\}/g;
+  for (const match of source.matchAll(entry)) {
+    const rows = [...match[2].matchAll(/"([.X]{8})"/g)].map((row) => {
+      let mask = 0;
+      for (let x = 0; x < 8; x++) if (row[1][x] === 'X') mask |= 0x80 >> x;
+      return mask;
+    });
+    font.set(parseInt(match[1], 16), rows);
+  }
+  return font;
+}
+const Font = loadFont();
+const Cp437Upper = 'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»';
+function cp437(char) {
+  const code = char.codePointAt(0);
+  if (code >= 0x20 && code < 0x7f) return code;
+  const at = Cp437Upper.indexOf(char);
+  if (at < 0) throw new Error(`no code page 437 code for ${char}`);
+  return 0x80 + at;
+}
+
+export class Picture {
+  constructor(rgba) {
+    this.rgba = rgba;
+  }
+  rgb(x, y) {
+    const i = (y * Width + x) * 4;
+    return [this.rgba[i], this.rgba[i + 1], this.rgba[i + 2]];
+  }
+  is(x, y, color) {
+    const i = (y * Width + x) * 4;
+    return this.rgba[i] === color[0] && this.rgba[i + 1] === color[1] && this.rgba[i + 2] === color[2];
+  }
+  // The text at (x, y) as drawn in the given colour over anything else, read cell by cell.
+  readText(x, y, length, color) {
+    let text = '';
+    for (let cell = 0; cell < length; cell++) {
+      const rows = [];
+      for (let row = 0; row < 8; row++) {
+        let mask = 0;
+        for (let column = 0; column < 8; column++)
+          if (this.is(x + cell * 8 + column, y + row, color)) mask |= 0x80 >> column;
+        rows.push(mask);
+      }
+      let found = '?';
+      for (const [code, glyph] of Font)
+        if (glyph.every((mask, row) => mask === rows[row])) {
+          found = code < 0x80 ? String.fromCharCode(code) : Cp437Upper[code - 0x80];
+          break;
+        }
+      text += found;
+    }
+    return text;
+  }
+  // The exact pixels of text in the given colour over a background colour.
+  textMatches(x, y, text, color, background) {
+    const codes = [...text].map(cp437);
+    for (let cell = 0; cell < codes.length; cell++) {
+      const glyph = Font.get(codes[cell]);
+      for (let row = 0; row < 8; row++)
+        for (let column = 0; column < 8; column++) {
+          const lit = (glyph[row] & (0x80 >> column)) !== 0;
+          if (!this.is(x + cell * 8 + column, y + row, lit ? color : background)) return false;
+        }
+    }
+    return true;
+  }
+  equals(other) {
+    return this.rgba.equals(other.rgba);
+  }
+  // The topmost row above the landscape that holds anything but sky, or -1.
+  topmostThing(sky, below = 370) {
+    for (let y = 0; y < below; y++)
+      for (let x = 0; x < Width; x++)
+        if (!this.is(x, y, sky) && !(y >= PromptAt[1] && y < PromptAt[1] + 8 && x >= PromptAt[0] && x < PromptAt[0] + 8 * Prompt.length)) return y;
+    return -1;
+  }
+  // The leftmost and rightmost columns above the landscape with anything but sky.
+  spread(sky, below = 370) {
+    let left = Width;
+    let right = -1;
+    for (let y = 0; y < below; y++)
+      for (let x = 0; x < Width; x++)
+        if (!this.is(x, y, sky)) {
+          left = Math.min(left, x);
+          right = Math.max(right, x);
+        }
+    return right < 0 ? 0 : right - left + 1;
+  }
+}

@@ -1,0 +1,296 @@
+// The page in a real headless Chromium: what it shows, the keys, the endings.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import {
+  BuildDir, DistDir, GameFilesDir, GaugeAt, Ground, Height, Prompt, PromptAt, Rims, Sky, SourceDir, TextColor, Width,
+  canvasPixels, openPage, screenPalette, waitForPrompt, waitInPage,
+} from './harness.js';
+
+const Palette = screenPalette();
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function withPage(fn, folder, options) {
+  const session = await openPage(folder, options);
+  try {
+    await fn(session);
+  } finally {
+    await session.close();
+  }
+}
+
+const fuelOf = (picture) => {
+  const text = picture.readText(GaugeAt[0], GaugeAt[1], 19, Palette[TextColor]);
+  const match = /^Üzemanyag : (\d+) l\./.exec(text);
+  return match ? Number(match[1]) : null;
+};
+
+async function endsWith(page, exitCode) {
+  await waitInPage(page, `the end with exit code ${exitCode}`, () => Module.ufoPage.exitCode !== null);
+  assert.equal(await page.evaluate(() => Module.ufoPage.exitCode), exitCode);
+  assert.match(await page.textContent('#status'), new RegExp(`ended with exit code ${exitCode}\\.`));
+  assert.equal(await page.isVisible('#again'), true, 'no "Play again" button');
+}
+
+// The first picture on the canvas that passes the check, or null after the timeout.
+async function pictureComes(page, check, timeout) {
+  for (const deadline = Date.now() + timeout; Date.now() < deadline; await pause(50)) {
+    const picture = await canvasPixels(page);
+    if (check(picture)) return picture;
+  }
+  return null;
+}
+
+// Sends keys as the browser's own events, all in one task: the game sees them arrive together.
+async function dispatchKeys(page, keys) {
+  return page.evaluate((list) => list.map(([code, key]) => document.getElementById('canvas').dispatchEvent(
+    new KeyboardEvent('keydown', { code, key, bubbles: true, cancelable: true }))), keys);
+}
+
+describe('the page', () => {
+  test('loads without a console error and shows the scene in the game\'s exact colours', async () => {
+    await withPage(async ({ page, consoleMessages, pageErrors }) => {
+      await waitForPrompt(page);
+      const picture = await canvasPixels(page);
+      assert.ok(picture.textMatches(PromptAt[0], PromptAt[1], Prompt, Palette[TextColor], Palette[Sky]), 'the start prompt');
+      assert.equal(picture.readText(GaugeAt[0], GaugeAt[1], 19, Palette[TextColor]), 'Üzemanyag : 200 l. ');
+      assert.ok(picture.textMatches(GaugeAt[0], GaugeAt[1], 'Üzemanyag : 200 l.', Palette[TextColor], Palette[Ground]));
+      for (let x = 0; x <= 150; x++) assert.ok(picture.is(x, Height - 1, Palette[Ground]), `gauge background at ${x}`);
+
+      // Every column: sky from the top, then the rim lines, then ground fill down to the bottom.
+      for (let x = 151; x < Width; x++) {
+        let y = Height - 1;
+        while (y > 0 && picture.is(x, y, Palette[Ground])) y--;
+        assert.ok(y < Height - 1 - 10, `column ${x} has ground`);
+        let rims = 0;
+        while (y > 0 && Rims.some((rim) => picture.is(x, y, Palette[rim]))) { y--; rims++; }
+        assert.ok(rims >= 1, `column ${x} has a rim line`);
+        assert.ok(y > Height - 1 - 110, `column ${x}: the landscape is at most 99 high`);
+        for (; y > PromptAt[1] + 8; y--) assert.ok(picture.is(x, y, Palette[Sky]) || x < 40, `sky at ${x},${y}`);
+      }
+      // The craft waits at its start, (0, 100), over the sky.
+      assert.equal(picture.topmostThing(Palette[Sky]), 100);
+
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the canvas has focus');
+      assert.deepEqual(pageErrors, []);
+      assert.deepEqual(consoleMessages.filter((m) => m.type === 'error'), []);
+      assert.match(await page.textContent('#keys'), /Esc/);
+    });
+  });
+
+  test('shows the screen at the largest whole scale that fits, crisp', async () => {
+    for (const [viewport, scale] of [[{ width: 800, height: 600 }, 1], [{ width: 1400, height: 1100 }, 2], [{ width: 600, height: 400 }, 1]]) {
+      await withPage(async ({ page }) => {
+        await waitForPrompt(page);
+        const box = await page.evaluate(() => {
+          const canvas = document.getElementById('canvas');
+          const style = getComputedStyle(canvas);
+          return { width: canvas.clientWidth, height: canvas.clientHeight, rendering: style.imageRendering };
+        });
+        assert.deepEqual([box.width, box.height], [640 * scale, 480 * scale], `viewport ${viewport.width}x${viewport.height}`);
+        assert.equal(box.rendering, 'pixelated');
+      }, DistDir, { viewport });
+    }
+  });
+
+  test('a key starts the flight; with no other key the craft crashes and the pieces keep moving; Esc ends with 0', async () => {
+    await withPage(async ({ page, consoleMessages }) => {
+      await waitForPrompt(page);
+      await pause(300);
+      const still = await canvasPixels(page);
+      assert.ok(still.textMatches(PromptAt[0], PromptAt[1], Prompt, Palette[TextColor], Palette[Sky]), 'the prompt waits');
+      assert.equal(await page.evaluate(() => Module.ufoPage.frameCount), 0, 'no frame before a key');
+
+      await page.keyboard.press('KeyA');
+      await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 20);
+      const promptGone = (picture) => picture.textMatches(PromptAt[0], PromptAt[1], ' '.repeat(Prompt.length), Palette[TextColor], Palette[Sky]);
+      assert.ok(await pictureComes(page, promptGone, 5000), 'the prompt stayed');
+
+      // Falling freely the craft is down in about two seconds; its pieces fly out far wider than it.
+      const burst = await pictureComes(page, (picture) => picture.spread(Palette[Sky]) > 120, 10000);
+      assert.ok(burst, 'the craft never burst into pieces');
+      await pause(200);
+      const later = await canvasPixels(page);
+      assert.ok(!later.equals(burst), 'the pieces stopped');
+
+      await page.keyboard.press('Escape');
+      await endsWith(page, 0);
+      const last = await canvasPixels(page);
+      await pause(300);
+      assert.ok((await canvasPixels(page)).equals(last), 'the last picture changed after the end');
+      assert.deepEqual(consoleMessages.filter((m) => m.type === 'error'), []);
+    });
+  });
+
+  test('a held ArrowUp makes the craft climb and the gauge fall; Esc in flight ends with 0', async () => {
+    await withPage(async ({ page }) => {
+      await waitForPrompt(page);
+      await page.keyboard.press('ArrowUp'); // starts the flight
+      // Held down, the browser repeats the key about every 30 ms; the pictures are taken meanwhile.
+      let holding = true;
+      const repeats = (async () => {
+        while (holding) {
+          await page.keyboard.down('ArrowUp');
+          await pause(30);
+        }
+      })();
+      const samples = [];
+      try {
+        for (const deadline = Date.now() + 2000; Date.now() < deadline; await pause(100)) {
+          const picture = await canvasPixels(page);
+          samples.push({ top: picture.topmostThing(Palette[Sky]), fuel: fuelOf(picture) });
+        }
+      } finally {
+        holding = false;
+        await repeats;
+        await page.keyboard.up('ArrowUp');
+      }
+      const fuels = samples.map((s) => s.fuel);
+      assert.ok(!fuels.includes(null), `the gauge did not read: ${fuels}`);
+      assert.deepEqual(fuels, [...fuels].sort((a, b) => b - a), 'the fuel went up');
+      assert.ok(fuels[0] - fuels.at(-1) >= 10, `fuel ${fuels}`);
+      const tops = samples.map((s) => s.top);
+      assert.ok(Math.min(...tops) < 100 - 20, `the craft never climbed: ${tops}`);
+
+      const keys = await page.evaluate(() => Module.ufoPage.keys);
+      assert.deepEqual(keys[0], { code: 0, scan: 72, accepted: true });
+      await page.keyboard.press('Escape');
+      await endsWith(page, 0);
+    });
+  });
+
+  test('keys follow the layout and the PC keyboard, fill the type-ahead of 15, and do not scroll the page', async () => {
+    await withPage(async ({ page }) => {
+      await waitForPrompt(page);
+      // A Hungarian keyboard's é key, as the browser gets it: the key value carries the layout's
+      // character, 0x82 in code page 437.
+      const cdp = await page.context().newCDPSession(page);
+      const layoutKey = { key: 'é', code: 'Semicolon', windowsVirtualKeyCode: 186 };
+      await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', text: 'é', ...layoutKey });
+      await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...layoutKey });
+      await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 5);
+      const prevented = await dispatchKeys(page, [
+        ['Numpad4', 'ArrowLeft'], ['Numpad4', '4'], ['KeyH', 'H'], ['Space', ' '], ['ArrowDown', 'ArrowDown'],
+        ['F5', 'F5'], ['ShiftLeft', 'Shift'], ['Quote', 'Dead'],
+      ]);
+      const keys = (await page.evaluate(() => Module.ufoPage.keys)).map((k) => [k.code, k.scan]);
+      assert.deepEqual(keys, [[0x82, 0], [0, 75], [0x34, 0], [0x48, 0], [0x20, 0], [0, 80], [0, 63]]);
+      // dispatchEvent is false when the page took the key from the browser.
+      assert.deepEqual(prevented, [false, false, false, false, false, true, true, true]);
+
+      await page.keyboard.press('Escape');
+      await endsWith(page, 0);
+    });
+    await withPage(async ({ page }) => {
+      await waitForPrompt(page);
+      const twenty = Array.from({ length: 20 }, () => ['KeyX', 'x']);
+      await dispatchKeys(page, twenty);
+      const accepted = (await page.evaluate(() => Module.ufoPage.keys)).map((k) => k.accepted);
+      assert.deepEqual(accepted, [...Array(15).fill(true), ...Array(5).fill(false)]);
+    });
+  });
+
+  test('Alt+Enter and the button toggle the full screen without reaching the game', async () => {
+    await withPage(async ({ page }) => {
+      await waitForPrompt(page);
+      await page.keyboard.press('Alt+Enter');
+      await waitInPage(page, 'the full screen', () => document.fullscreenElement !== null);
+      await page.keyboard.press('Alt+Enter');
+      await waitInPage(page, 'the window again', () => document.fullscreenElement === null);
+      await page.click('#fullscreen');
+      await waitInPage(page, 'the full screen from the button', () => document.fullscreenElement !== null);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the button kept the focus');
+      await page.keyboard.press('Alt+Enter');
+      await waitInPage(page, 'the window again', () => document.fullscreenElement === null);
+      await page.evaluate(() => document.getElementById('canvas').blur());
+      await page.click('#canvas');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'a click gives the canvas the focus');
+      assert.deepEqual(await page.evaluate(() => Module.ufoPage.keys), []);
+      assert.equal(await page.evaluate(() => Module.ufoPage.frameCount), 0, 'the game started');
+    });
+  });
+
+  test('Play again starts a new game', async () => {
+    await withPage(async ({ page }) => {
+      await waitForPrompt(page);
+      await page.keyboard.press('Escape'); // answers the prompt
+      await page.keyboard.press('Escape'); // ends the flight
+      await endsWith(page, 0);
+      await page.click('#again');
+      await waitForPrompt(page);
+      assert.equal(await page.evaluate(() => Module.ufoPage.exitCode), null);
+      assert.equal(await page.isVisible('#again'), false);
+      const picture = await canvasPixels(page);
+      assert.ok(picture.textMatches(PromptAt[0], PromptAt[1], Prompt, Palette[TextColor], Palette[Sky]));
+    });
+  });
+});
+
+// A page of the same script and wasm with other game files, packed into a folder of its own.
+function packPage(root, name, change) {
+  const files = path.join(root, `${name}-files`);
+  fs.mkdirSync(files);
+  for (const file of fs.readdirSync(GameFilesDir)) fs.copyFileSync(path.join(GameFilesDir, file), path.join(files, file));
+  change(files);
+  const dist = path.join(root, name);
+  fs.mkdirSync(dist);
+  for (const file of ['index.html', 'ufo.js', 'ufo.wasm']) fs.copyFileSync(path.join(DistDir, file), path.join(dist, file));
+  const packager = fs.readFileSync(path.join(BuildDir, 'file_packager.txt'), 'utf8').trim();
+  execFileSync('python3', [packager, 'ufo.data', '--preload', `${files}@/`, '--js-output=ufo-data.js', '--no-node'],
+    { cwd: dist, stdio: ['ignore', 'ignore', 'pipe'] });
+  return dist;
+}
+
+// The run-time error line for an error site named in the game's source.
+function runtimeLine(number, file, site) {
+  const source = fs.readFileSync(path.join(SourceDir, file), 'utf8');
+  const [, segment, offset] = new RegExp(`${site}\\{0x([0-9A-F]{4}), 0x([0-9A-F]{4})\\}`).exec(source);
+  return `Runtime error ${String(number).padStart(3, '0')} at ${segment}:${offset}.`;
+}
+
+describe('pages built with other game files', () => {
+  let root;
+  before(() => {
+    root = fs.mkdtempSync(path.join(os.tmpdir(), 'ufo-web-files-'));
+  });
+  after(() => fs.rmSync(root, { recursive: true, force: true }));
+
+  const broken = [
+    { name: 'a cut ufo.bmp', exitCode: 100, file: 'sprite/bitmap.cpp', site: 'ReadPixelSite', about: /ufo\.bmp/,
+      change: (files) => {
+        const craft = fs.readFileSync(path.join(files, 'ufo.bmp'));
+        fs.writeFileSync(path.join(files, 'ufo.bmp'), craft.subarray(0, craft.length - 700));
+      } },
+    { name: 'no Ufo.pal', exitCode: 2, file: 'game/entry.cpp', site: 'PaletteOpenSite', about: /Ufo\.pal/,
+      change: (files) => fs.rmSync(path.join(files, 'Ufo.pal')) },
+  ];
+  for (const { name, exitCode, file, site, about, change } of broken) {
+    test(`${name}: the run-time error line, the diagnostic and exit code ${exitCode}`, async () => {
+      const line = runtimeLine(exitCode, file, site);
+      await withPage(async ({ page, consoleMessages }) => {
+        await endsWith(page, exitCode);
+        const details = await page.textContent('#details');
+        assert.equal(details.split('\n')[0], line);
+        assert.match(details, about);
+        assert.ok(consoleMessages.some((m) => m.type === 'log' && m.text === line), 'the line on the console');
+        assert.ok(consoleMessages.some((m) => m.type === 'error' && about.test(m.text)), 'the diagnostic on the console');
+      }, packPage(root, name.replace(/\W+/g, '-'), change));
+    });
+  }
+
+  test('upper-case names are found as on the game\'s own system', async () => {
+    const dist = packPage(root, 'upper-case', (files) => {
+      for (const file of ['ufo.bmp', 'firedn1.bmp', 'crash7.bmp']) fs.renameSync(path.join(files, file), path.join(files, file.toUpperCase()));
+    });
+    await withPage(async ({ page, consoleMessages }) => {
+      await waitForPrompt(page);
+      await page.keyboard.press('ArrowUp'); // the flight reads firedn1.bmp in its first frame
+      await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 10);
+      assert.equal(await page.evaluate(() => Module.ufoPage.exitCode), null);
+      assert.deepEqual(consoleMessages.filter((m) => m.type === 'error'), []);
+    }, dist);
+  });
+});

@@ -1,0 +1,110 @@
+#include "platform/web/web_keys.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct KeyCase {
+    const char* Code;
+    const char* Key;
+    bool Shift, Ctrl, Alt;
+    bool Gives;
+    std::uint8_t Char, Scan;
+};
+
+std::string Describe(const KeyCase& c) {
+    return std::string(c.Shift ? "Shift+" : "") + (c.Ctrl ? "Ctrl+" : "") + (c.Alt ? "Alt+" : "") + c.Code +
+           " \"" + c.Key + "\"";
+}
+
+TEST(WebKeyTranslation, KeysGiveThePcCodes) {
+    const KeyCase cases[] = {
+        // Extended keys by their place on the keyboard.
+        {"ArrowUp", "ArrowUp", false, false, false, true, 0, 72},
+        {"ArrowLeft", "ArrowLeft", false, false, false, true, 0, 75},
+        {"ArrowRight", "ArrowRight", false, false, false, true, 0, 77},
+        {"ArrowDown", "ArrowDown", false, false, false, true, 0, 80},
+        {"Home", "Home", false, false, false, true, 0, 71},
+        {"PageDown", "PageDown", false, false, false, true, 0, 81},
+        {"Delete", "Delete", false, false, false, true, 0, 83},
+        {"ArrowUp", "ArrowUp", false, true, false, true, 0, 141},
+        {"ArrowUp", "ArrowUp", false, false, true, true, 0, 152},
+        {"F1", "F1", false, false, false, true, 0, 59},
+        {"F10", "F10", false, false, false, true, 0, 68},
+        {"F11", "F11", false, false, false, true, 0, 133},
+        {"F12", "F12", true, false, false, true, 0, 136},
+        {"F1", "F1", true, false, false, true, 0, 84},
+        {"F2", "F2", false, true, false, true, 0, 95},
+        {"F3", "F3", false, false, true, true, 0, 106},
+        // The keypad: navigation with NumLock off, digits with it on.
+        {"Numpad8", "ArrowUp", false, false, false, true, 0, 72},
+        {"Numpad6", "ArrowRight", false, false, false, true, 0, 77},
+        {"Numpad0", "Insert", false, false, false, true, 0, 82},
+        {"NumpadDecimal", "Delete", false, false, false, true, 0, 83},
+        {"Numpad8", "8", false, false, false, true, '8', 0},
+        // Keys with codes of their own.
+        {"Escape", "Escape", false, false, false, true, 27, 1},
+        {"Enter", "Enter", false, false, false, true, 13, 28},
+        {"NumpadEnter", "Enter", false, false, false, true, 13, 28},
+        {"Backspace", "Backspace", false, false, false, true, 8, 14},
+        {"Tab", "Tab", false, false, false, true, 9, 15},
+        {"Tab", "Tab", true, false, false, true, 0, 15},
+        // Characters follow the layout, in code page 437.
+        {"KeyH", "H", true, false, false, true, 'H', 0},
+        {"KeyK", "k", false, false, false, true, 'k', 0},
+        {"KeyZ", "y", false, false, false, true, 'y', 0},
+        {"Space", " ", false, false, false, true, ' ', 0},
+        {"Semicolon", "\xC3\xA9", false, false, false, true, 0x82, 0},    // é
+        {"Digit0", "\xC3\xB6", false, false, false, true, 0x94, 0},       // ö
+        {"BracketRight", "\xC3\xBA", false, false, false, true, 0xA3, 0}, // ú
+        {"KeyQ", "\\", false, true, true, true, '\\', 0},                 // AltGr as Ctrl+Alt
+        // Ctrl and Alt combinations.
+        {"KeyA", "a", false, true, false, true, 1, 30},
+        {"KeyY", "z", false, true, false, true, 26, 21},
+        {"KeyH", "h", false, false, true, true, 0, 35},
+        {"Digit1", "1", false, false, true, true, 0, 120},
+        {"Digit0", "0", false, false, true, true, 0, 129},
+        // Nothing to give.
+        {"ShiftLeft", "Shift", true, false, false, false, 0, 0},
+        {"Quote", "Dead", false, false, false, false, 0, 0},
+        {"KeyA", "\xE2\x82\xAC", false, false, false, false, 0, 0}, // € is not in the code page
+        {"Digit1", "1", false, true, false, false, 0, 0},
+        {"Unidentified", "Unidentified", false, false, false, false, 0, 0},
+        {"", "", false, false, false, false, 0, 0},
+    };
+    for (const KeyCase& c : cases) {
+        KeyPress press{0xEE, 0xEE};
+        const bool gives = TranslateWebKey(WebKeyEvent{c.Code, c.Key, c.Shift, c.Ctrl, c.Alt}, press);
+        EXPECT_EQ(gives, c.Gives) << Describe(c);
+        if (gives && c.Gives) {
+            EXPECT_EQ(press.Char, c.Char) << Describe(c);
+            EXPECT_EQ(press.Scan, c.Scan) << Describe(c);
+        }
+    }
+}
+
+TEST(WebKeyTranslation, TheBrowserKeepsItsOwnKeysAndAltEnterTogglesTheFullScreen) {
+    struct Case {
+        WebKeyEvent Event;
+        bool Keeps, Toggles;
+    };
+    const Case cases[] = {
+        {{"ArrowDown", "ArrowDown", false, false, false}, false, false},
+        {{"Space", " ", false, false, false}, false, false},
+        {{"Tab", "Tab", false, false, false}, false, false},
+        {{"F5", "F5", false, false, false}, true, false},
+        {{"F12", "F12", false, false, false}, true, false},
+        {{"F1", "F1", false, false, false}, false, false},
+        {{"KeyR", "r", false, true, false}, true, false},
+        {{"KeyQ", "\\", false, true, true}, false, false}, // AltGr types; it is no shortcut
+        {{"Enter", "Enter", false, false, true}, false, true},
+        {{"NumpadEnter", "Enter", false, false, true}, false, true},
+        {{"Enter", "Enter", false, false, false}, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BrowserKeepsKey(c.Event), c.Keeps) << c.Event.Code;
+        EXPECT_EQ(IsWebFullscreenToggle(c.Event), c.Toggles) << c.Event.Code;
+    }
+}
+
+} // namespace
