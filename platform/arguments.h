@@ -2,10 +2,10 @@
 #pragma once
 
 struct ArgumentsAnswer {
-    bool Play;               // no arguments: the game starts
-    int ExitCode;            // otherwise the program ends at once with this code
-    bool ToStandardError;    // where Text goes: a usage error goes to standard error
-    const char* Text;        // what to write before ending
+    bool Play;            // no arguments: the game starts
+    int ExitCode;         // otherwise the program ends at once with this code
+    bool ToStandardError; // where Text goes: a usage error goes to standard error
+    const char* Text;     // what to write before ending
 };
 
 // What the arguments ask for; the text lives until the next call.
