@@ -4,6 +4,7 @@
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/sdl_keys.h"
 
 #include <SDL.h>
@@ -194,7 +195,12 @@ bool BackendOpenWindow() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Sleeps end when asked: the system's usual slack would add up to 50 us to every frame.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    int started = 0;
+    {
+        const QuietStandardError quiet;
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
         Diagnose("no window can be opened");
         return false;
     }
