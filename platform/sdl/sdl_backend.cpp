@@ -5,6 +5,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/sdl/quiet_stderr.h"
+#include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_keys.h"
 
 #include <SDL.h>
@@ -183,7 +184,8 @@ void PumpEvents() {
     if (!Win.VideoUp) return;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
-        HandleEvent(event);
+        if (!GamepadHandleEvent(event)) HandleEvent(event);
+    GamepadRepeat(SDL_GetTicks());
 }
 
 } // namespace
@@ -246,6 +248,7 @@ bool BackendOpenWindow() {
     if (SDL_GetWindowDisplayMode(Win.Window.get(), &mode) == 0 && mode.refresh_rate > 0)
         Win.RefreshNs = 1'000'000'000 / mode.refresh_rate;
     SDL_StartTextInput();
+    GamepadStart();
     Win.NeedsRedraw = true;
     return true;
 }
@@ -288,11 +291,14 @@ void BackendWaitForEvent() {
         const std::int64_t untilPresent = Win.LastPresentNs + Win.RefreshNs - NowNs();
         timeoutMs = static_cast<int>(std::max<std::int64_t>(1, untilPresent / 1'000'000 + 1));
     }
+    if (const int untilRepeat = GamepadMsUntilRepeat(SDL_GetTicks()); untilRepeat >= 0)
+        timeoutMs = std::max(1, std::min(timeoutMs, untilRepeat));
     SDL_WaitEventTimeout(nullptr, timeoutMs);
 }
 
 void BackendExit(int exitCode) {
     std::fflush(stdout);
+    GamepadStop();
     Win.Texture.reset();
     Win.Renderer.reset();
     Win.Window.reset();
