@@ -7,6 +7,7 @@
 #include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_window_manager.h"
 
 #include <SDL.h>
 
@@ -41,6 +42,9 @@ struct WindowState {
     std::int64_t PresentCostNs = 0; // the slowest recent present, slowly forgotten
     bool NeedsRedraw = false;       // the window lost its picture (resize, expose)
     bool Fullscreen = false;
+    bool Borderless = false; // the full screen made by hand, where nobody manages the windows
+    int WindowedX = 0;
+    int WindowedY = 0;
     int WindowedWidth = 0;
     int WindowedHeight = 0;
 };
@@ -131,18 +135,33 @@ void PresentIfDue() {
 void ToggleFullscreen() {
     SDL_Window* window = Win.Window.get();
     if (!Win.Fullscreen) {
+        SDL_GetWindowPosition(window, &Win.WindowedX, &Win.WindowedY);
         SDL_GetWindowSize(window, &Win.WindowedWidth, &Win.WindowedHeight);
-        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        // The desktop's full screen asks the window manager to resize the window; without one the
+        // window would keep its size while the picture is scaled for the screen, so the window is
+        // laid over the whole display instead.
+        SDL_Rect bounds{};
+        if (!WindowManagerRuns(window) &&
+            SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0) {
+            SDL_SetWindowBordered(window, SDL_FALSE);
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+            Win.Borderless = true;
+        } else if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             Diagnose("cannot switch to full screen");
             return;
         }
         Win.Fullscreen = true;
     } else {
-        if (SDL_SetWindowFullscreen(window, 0) != 0) {
+        if (Win.Borderless) {
+            SDL_SetWindowBordered(window, SDL_TRUE);
+            Win.Borderless = false;
+        } else if (SDL_SetWindowFullscreen(window, 0) != 0) {
             Diagnose("cannot leave full screen");
             return;
         }
         SDL_SetWindowSize(window, Win.WindowedWidth, Win.WindowedHeight);
+        SDL_SetWindowPosition(window, Win.WindowedX, Win.WindowedY);
         Win.Fullscreen = false;
     }
     Win.NeedsRedraw = true;
