@@ -23,11 +23,23 @@ class LastPicture(WindowTest):
         for _ in range(attempts):
             game, start = self.launch(session=session)
             picture = land(session, game, start)
-            if picture is not None:
+            if picture is not None and not self.ended_by_a_late_tap(session, game):
                 return game, picture
-            session.close_button()
+            if game.alive():
+                session.run(ufo_window.PATHS.send_close, "Ufo" if picture is None else LANDED_TITLE, check=False)
             self.assert_ends_with(game, 0)
         self.fail(f"no gentle landing in {attempts} games")
+
+    @staticmethod
+    def ended_by_a_late_tap(session, game):
+        """Whether a thrust tap sent just before the landing came after it and ended the game; a
+        game that is still in the congratulation half a second after the last tap is not."""
+        deadline = time.monotonic() + 0.5
+        while time.monotonic() < deadline:
+            if not game.alive() or session.windows_named("^Ufo - lesz"):
+                return True
+            time.sleep(0.05)
+        return False
 
     def end_the_game(self, session, game, key):
         """Presses the key that ends the game and waits for the title that says it has landed."""
