@@ -24,9 +24,8 @@ std::uint8_t NextPress() {
 void EndProgramKeepingPicture(int exitCode, const char* title) {
     std::fflush(stdout);
     BackendShowEnded(title);
-    // The key that ended the game is still waiting; a player who was tapping a thruster must not
-    // lose the picture with it.
-    NextPress();
+    // The key that ended the game is still waiting and counts too: Esc or Enter closes at once,
+    // while a player who was still tapping a thruster keeps the picture.
     for (;;) {
         const std::uint8_t code = NextPress();
         if (code == KeyEscape || code == KeyEnter) EndProgram(exitCode);

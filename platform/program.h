@@ -14,8 +14,8 @@ struct ErrorSite {
 [[noreturn]] void EndProgram(int exitCode);
 
 // The game's work is done: standard output is flushed and the exit code fixed, but the last
-// picture stays on show, titled so, until the player dismisses it with Esc or Enter or closes the
-// window. The key that ended the game and any other key do nothing.
+// picture stays on show, titled so, until the player dismisses it with Esc or Enter (the key that
+// ended the game among them) or closes the window. Any other key does nothing.
 [[noreturn]] void EndProgramKeepingPicture(int exitCode, const char* title);
 
 // Writes "Runtime error NNN at SSSS:OOOO." to standard output, detail (when given) to standard

@@ -19,15 +19,15 @@ constexpr const char* Title = "landed";
 
 struct KeptCase {
     const char* What;
-    std::vector<KeyPress> Presses; // the first is the key that ended the game
+    std::vector<KeyPress> Presses; // from the key that ended the game on
     bool Dismissed;
 };
 
-TEST(LastPicture, OnlyEscOrEnterAfterTheEndingKeyDismissesIt) {
+TEST(LastPicture, OnlyEscOrEnterDismissesIt) {
     const KeptCase cases[] = {
         {"the ending key alone", {CharKey('q')}, false},
-        {"Esc as the ending key", {EscKey}, false},
-        {"Enter as the ending key", {EnterKey}, false},
+        {"Esc as the ending key", {EscKey}, true},
+        {"Enter as the ending key", {EnterKey}, true},
         {"more thrust", {UpKey, UpKey, UpKey, CharKey('H'), CharKey(' ')}, false},
         // An extended key whose scan code is 27 (Alt+]) or 13 is not Esc or Enter.
         {"scan codes that look like Esc and Enter", {UpKey, ExtendedKey(27), ExtendedKey(13)}, false},

@@ -75,12 +75,18 @@ class LastPicture(WindowTest):
                 self.assert_ends_with(game, 0)
                 wait_for(lambda: not session.windows_named("^Ufo"), 5, what="the window to go")
 
-    def test_esc_as_the_ending_key_keeps_the_picture_and_the_close_button_ends_with_0(self):
+    def test_the_close_button_then_ends_with_0(self):
         session = self.session
         game, picture = self.landed_game(session)
-        self.end_the_game(session, game, "Escape")
-        self.assert_stays(session, game, picture, "Esc as the ending key")
+        self.end_the_game(session, game, "b")
+        self.assert_stays(session, game, picture, "the key that ended the game")
         self.assertEqual(session.run(ufo_window.PATHS.send_close, LANDED_TITLE, check=False).returncode, 0)
+        self.assert_ends_with(game, 0)
+
+    def test_enter_as_the_ending_key_closes_at_once(self):
+        session = self.session
+        game, _ = self.landed_game(session)
+        session.key("Return")
         self.assert_ends_with(game, 0)
 
 
