@@ -228,9 +228,14 @@ TEST_F(Gamepad, HeldRepeatsFillTheTypeAheadAndNoMore) {
 TEST_F(Gamepad, AControllerPluggedInWhileTheGameWaitsIsUsedAtOnce) {
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(KeyAvailable()); // the game waits, for real, on SDL's events
+    EXPECT_EQ(GamepadWaitLimitMs(SDL_GetTicks()), -1) << "no controller, so waits need no limit";
     VirtualPad pad;
     ASSERT_TRUE(pad.Ready()) << SDL_GetError();
     EXPECT_FALSE(KeyAvailable());
+    // Its buttons wake no wait, so waits are kept short while it is plugged in.
+    const int limit = GamepadWaitLimitMs(SDL_GetTicks());
+    EXPECT_GE(limit, 0);
+    EXPECT_LE(limit, 20);
     pad.Button(SDL_CONTROLLER_BUTTON_X, true);
     EXPECT_TRUE(KeyAvailable());
     EXPECT_EQ(NextKey(), ' ');
@@ -244,6 +249,7 @@ TEST_F(Gamepad, AControllerPluggedInWhileTheGameWaitsIsUsedAtOnce) {
         EXPECT_EQ(Describe(TakePresses()), Describe(Expected({Right})));
     }
     EXPECT_EQ(GamepadMsUntilRepeat(SDL_GetTicks()), -1);
+    EXPECT_GE(GamepadWaitLimitMs(SDL_GetTicks()), 0) << "the first controller is still plugged in";
 }
 
 } // namespace

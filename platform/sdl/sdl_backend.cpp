@@ -310,8 +310,8 @@ void BackendWaitForEvent() {
         const std::int64_t untilPresent = Win.LastPresentNs + Win.RefreshNs - NowNs();
         timeoutMs = static_cast<int>(std::max<std::int64_t>(1, untilPresent / 1'000'000 + 1));
     }
-    if (const int untilRepeat = GamepadMsUntilRepeat(SDL_GetTicks()); untilRepeat >= 0)
-        timeoutMs = std::max(1, std::min(timeoutMs, untilRepeat));
+    if (const int limitMs = GamepadWaitLimitMs(SDL_GetTicks()); limitMs >= 0)
+        timeoutMs = std::max(1, std::min(timeoutMs, limitMs));
     SDL_WaitEventTimeout(nullptr, timeoutMs);
 }
 

@@ -212,6 +212,17 @@ int GamepadMsUntilRepeat(Uint32 nowMs) {
     return static_cast<int>(Pads.NextRepeatMs - nowMs);
 }
 
+int GamepadWaitLimitMs(Uint32 nowMs) {
+    // About a display refresh: a button is seen as soon as a key would be, at no cost worth naming.
+    constexpr int LookEveryMs = 16;
+    bool connected = false;
+    for (const Controller& controller : Pads.Controllers)
+        connected = connected || controller.Handle != nullptr;
+    if (!connected) return -1;
+    const int untilRepeat = GamepadMsUntilRepeat(nowMs);
+    return untilRepeat >= 0 && untilRepeat < LookEveryMs ? untilRepeat : LookEveryMs;
+}
+
 void GamepadStop() {
     for (Controller& controller : Pads.Controllers)
         if (controller.Handle != nullptr) SDL_GameControllerClose(controller.Handle);

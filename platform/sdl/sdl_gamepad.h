@@ -18,6 +18,11 @@ void GamepadRepeat(Uint32 nowMs);
 // Milliseconds until the next repeat is due, or -1 when nothing is held.
 int GamepadMsUntilRepeat(Uint32 nowMs);
 
+// How long a wait for events may last at most so that the controllers are not kept waiting, or
+// -1 when none is plugged in: their buttons wake no wait for events, they are looked at when the
+// events are taken.
+int GamepadWaitLimitMs(Uint32 nowMs);
+
 // Forgets every controller and what it held.
 void GamepadStop();
 
