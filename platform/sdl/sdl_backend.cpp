@@ -317,12 +317,11 @@ void BackendWaitForEvent() {
 
 void BackendExit(int exitCode) {
     std::fflush(stdout);
-    GamepadStop();
-    Win.Texture.reset();
-    Win.Renderer.reset();
-    Win.Window.reset();
-    if (Win.VideoUp) SDL_Quit();
-    std::exit(exitCode);
+    std::fflush(stderr);
+    // The window and the display connection go with the process. Tearing SDL down first could
+    // only add late errors from the display (a wake-up sent to the window as it is destroyed),
+    // which Xlib reports by ending the process with 1 in place of the game's exit code.
+    std::_Exit(exitCode);
 }
 
 std::uint64_t BackendClockSeed() {

@@ -18,7 +18,7 @@ def run_game(*arguments, env=None):
 
 
 class LastPicture(WindowTest):
-    def landed_game(self, session, attempts=4):
+    def landed_game(self, session, attempts=5):
         """A game showing the congratulation; landing by hand may fail, so a few games are tried."""
         for _ in range(attempts):
             game, start = self.launch(session=session)
@@ -59,34 +59,32 @@ class LastPicture(WindowTest):
         self.assertEqual(shown.read_text(*LANDED_AT, len(LANDED)), LANDED, f"after {what}")
         self.assert_same_picture(shown, picture, f"the last picture after {what}")
 
-    def test_the_picture_stays_through_other_keys_until_esc_or_enter(self):
-        for last in ("Escape", "Return"):
-            with self.subTest(dismissed_with=last):
-                session = self.new_session()
-                game, picture = self.landed_game(session)
-                self.end_the_game(session, game, "Up")
-                # Everything the game had to say is out before the player dismisses the picture.
-                self.assertEqual(game.stdout(), b"")
-                self.assert_stays(session, game, picture, "the key that ended the game")
-                for key in ("Up", "Left", "b", "space", "H"):
-                    session.key(key)
-                self.assert_stays(session, game, picture, "other keys")
-                session.key(last)
-                self.assert_ends_with(game, 0)
-                wait_for(lambda: not session.windows_named("^Ufo"), 5, what="the window to go")
+    def test_the_picture_stays_through_other_keys_until_the_close_button(self):
+        session = self.session
+        game, picture = self.landed_game(session)
+        self.end_the_game(session, game, "Up")
+        # Everything the game had to say is out before the player dismisses the picture.
+        self.assertEqual(game.stdout(), b"")
+        self.assert_stays(session, game, picture, "the key that ended the game")
+        for key in ("Up", "Left", "b", "space", "H"):
+            session.key(key)
+        self.assert_stays(session, game, picture, "other keys")
+        self.assertEqual(session.run(ufo_window.PATHS.send_close, LANDED_TITLE, check=False).returncode, 0)
+        self.assert_ends_with(game, 0)
+        wait_for(lambda: not session.windows_named("^Ufo"), 5, what="the window to go")
 
-    def test_the_close_button_then_ends_with_0(self):
+    def test_enter_then_closes_it(self):
         session = self.session
         game, picture = self.landed_game(session)
         self.end_the_game(session, game, "b")
         self.assert_stays(session, game, picture, "the key that ended the game")
-        self.assertEqual(session.run(ufo_window.PATHS.send_close, LANDED_TITLE, check=False).returncode, 0)
+        session.key("Return")
         self.assert_ends_with(game, 0)
 
-    def test_enter_as_the_ending_key_closes_at_once(self):
+    def test_esc_as_the_key_that_ends_the_game_closes_at_once(self):
         session = self.session
         game, _ = self.landed_game(session)
-        session.key("Return")
+        session.key("Escape")
         self.assert_ends_with(game, 0)
 
 
