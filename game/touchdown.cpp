@@ -17,6 +17,8 @@ constexpr std::uint8_t TextColor = 255;
 
 constexpr Text Congratulation = Cp437("Gratulálok sikeresen leszálltál!");
 constexpr Text ExitPrompt = Cp437("A kilépéshez nyomj meg egy gombot!");
+// The window's title while the last picture stays after the game.
+constexpr const char* LandedTitle = "Ufo - leszálltál (kilépés: Esc vagy Enter)";
 
 } // namespace
 
@@ -40,5 +42,5 @@ void ShowLanded() {
     OutTextXY(195, 160, ExitPrompt);
     while (!KeyAvailable()) {
     }
-    EndProgram(0);
+    EndProgramKeepingPicture(0, LandedTitle);
 }

@@ -1,12 +1,35 @@
 #include "program.h"
 
 #include "backend.h"
+#include "keyboard.h"
 
 #include <cstdio>
 #include <cstring>
 
 void EndProgram(int exitCode) {
     BackendExit(exitCode);
+}
+
+namespace {
+
+// One press taken whole: the scan code of an extended key is no key of its own.
+std::uint8_t NextPress() {
+    const std::uint8_t code = NextKey();
+    if (code == 0) NextKey();
+    return code;
+}
+
+} // namespace
+
+void EndProgramKeepingPicture(int exitCode, const char* title) {
+    std::fflush(stdout);
+    BackendShowEnded(title);
+    // The key that ended the game is still waiting and counts too: Esc or Enter closes at once,
+    // while a player who was still tapping a thruster keeps the picture.
+    for (;;) {
+        const std::uint8_t code = NextPress();
+        if (code == KeyEscape || code == KeyEnter) EndProgram(exitCode);
+    }
 }
 
 void FormatRuntimeError(int errorNumber, ErrorSite site, char* line) {

@@ -13,6 +13,11 @@ struct ErrorSite {
 // Flushes standard output and ends the program; the window keeps its last picture until then.
 [[noreturn]] void EndProgram(int exitCode);
 
+// The game's work is done: standard output is flushed and the exit code fixed, but the last
+// picture stays on show, titled so, until the player dismisses it with Esc or Enter (the key that
+// ended the game among them) or closes the window. Any other key does nothing.
+[[noreturn]] void EndProgramKeepingPicture(int exitCode, const char* title);
+
 // Writes "Runtime error NNN at SSSS:OOOO." to standard output, detail (when given) to standard
 // error, and ends the program with the error number as exit code.
 [[noreturn]] void FatalError(int errorNumber, ErrorSite site, const char* detail);

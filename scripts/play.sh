@@ -1,8 +1,21 @@
 #!/usr/bin/env bash
-# Builds the game and starts it in its ready-to-run folder.
+# Builds the game and its files, and starts it in its ready-to-run folder.
+# Usage: scripts/play.sh [arguments for the game]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh" play
-"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cd "$root/build/dist"
-exec ./ufo
+folder="$root/build"
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+# Only the game and its files; the build's own chatter is shown only when it fails.
+if ! { cmake -S "$root" -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+       cmake --build "$folder" -j "$(nproc)" --target ufo game_files; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "play.sh: the build failed" >&2
+  exit 1
+fi
+echo "The game is ready to run in $folder/dist (cd there and run ./ufo)."
+cd "$folder/dist"
+rm -f "$log"
+trap - EXIT
+exec ./ufo "$@"

@@ -156,9 +156,10 @@ void ExpectText(const ScreenCopy& before, const ScreenCopy& after, int x, int y,
             }
 }
 
-TEST(Landed, FlushesTheKeysShowsTheTextsWaitsAndLeavesTheLastKey) {
+TEST(Landed, FlushesTheKeysShowsTheTextsAndWaits) {
     Scenario scenario;
-    scenario.Keys = {{100000, CharKey('q')}}; // comes only while the game waits
+    // Come only while the game waits: the key that ends it, then the one that dismisses the picture.
+    scenario.Keys = {{100000, CharKey('q')}, {100001, EscKey}};
     StartScene(scenario);
     PushKeyPress(ExtendedKey(72));
     PushKeyPress(CharKey('x'));
@@ -167,7 +168,6 @@ TEST(Landed, FlushesTheKeysShowsTheTextsWaitsAndLeavesTheLastKey) {
     EXPECT_EQ(outcome.ExitCode, 0);
     EXPECT_EQ(Key, 'x'); // the last code flushed
     EXPECT_GE(outcome.EventWaits, 1);
-    EXPECT_EQ(WaitingKeyPresses(), 1); // the key that ended it stays unread
     const ScreenCopy after = CopyScreen();
     ExpectText(before, after, 200, 150, Cp437("Gratulálok sikeresen leszálltál!"));
     ExpectText(before, after, 195, 160, Cp437("A kilépéshez nyomj meg egy gombot!"));
@@ -206,11 +206,11 @@ TEST(WholeGame, WithoutKeysTheCraftCrashesAndEscEnds) {
     EXPECT_GT(lastFlightVY, 2);
 }
 
-TEST(WholeGame, AGentleLandingShowsTheCongratulationAndEndsAfterAKey) {
+TEST(WholeGame, AGentleLandingShowsTheCongratulationAndEndsAfterAKeyAndEsc) {
     for (std::uint64_t seed : {1u, 2u, 3u}) {
         Scenario scenario;
         scenario.Seed = seed;
-        scenario.Keys = {{0, CharKey(' ')}, {100000, CharKey('q')}};
+        scenario.Keys = {{0, CharKey(' ')}, {100000, CharKey('q')}, {100001, EscKey}};
         scenario.OnPause = Pilot;
         const Outcome outcome = RunScenario(scenario);
         EXPECT_EQ(outcome.ExitCode, 0) << seed;
@@ -229,7 +229,7 @@ TEST(WholeGame, TheLastUnitPaidInTheFrameOfTheTouchdownCrashes) {
     for (bool thrust : {false, true}) {
         Scenario scenario;
         scenario.Seed = 4;
-        scenario.Keys = {{0, CharKey(' ')}, {100000, CharKey('q')}};
+        scenario.Keys = {{0, CharKey(' ')}, {100000, CharKey('q')}, {100001, EscKey}};
         if (thrust) scenario.Keys.insert(scenario.Keys.begin() + 1, {1, ExtendedKey(72)});
         scenario.MaxPauses = 50;
         scenario.OnPause = [](int pause) {
@@ -252,7 +252,7 @@ TEST(WholeGame, TheLastUnitPaidInTheFrameOfTheTouchdownCrashes) {
 TEST(WholeGame, ABounceSendsTheCraftUpAndTheNextTouchdownIsJudgedAfresh) {
     Scenario scenario;
     scenario.Seed = 6;
-    scenario.Keys = {{0, CharKey(' ')}, {100000, CharKey('q')}};
+    scenario.Keys = {{0, CharKey(' ')}, {100000, CharKey('q')}, {100001, EscKey}};
     scenario.MaxPauses = 400;
     std::vector<double> speeds;
     scenario.OnPause = [&speeds](int pause) {

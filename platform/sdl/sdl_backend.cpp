@@ -4,7 +4,10 @@
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/sdl/quiet_stderr.h"
+#include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_window_manager.h"
 
 #include <SDL.h>
 
@@ -39,6 +42,9 @@ struct WindowState {
     std::int64_t PresentCostNs = 0; // the slowest recent present, slowly forgotten
     bool NeedsRedraw = false;       // the window lost its picture (resize, expose)
     bool Fullscreen = false;
+    bool Borderless = false; // the full screen made by hand, where nobody manages the windows
+    int WindowedX = 0;
+    int WindowedY = 0;
     int WindowedWidth = 0;
     int WindowedHeight = 0;
 };
@@ -129,18 +135,33 @@ void PresentIfDue() {
 void ToggleFullscreen() {
     SDL_Window* window = Win.Window.get();
     if (!Win.Fullscreen) {
+        SDL_GetWindowPosition(window, &Win.WindowedX, &Win.WindowedY);
         SDL_GetWindowSize(window, &Win.WindowedWidth, &Win.WindowedHeight);
-        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        // The desktop's full screen asks the window manager to resize the window; without one the
+        // window would keep its size while the picture is scaled for the screen, so the window is
+        // laid over the whole display instead.
+        SDL_Rect bounds{};
+        if (!WindowManagerRuns(window) &&
+            SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0) {
+            SDL_SetWindowBordered(window, SDL_FALSE);
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+            Win.Borderless = true;
+        } else if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             Diagnose("cannot switch to full screen");
             return;
         }
         Win.Fullscreen = true;
     } else {
-        if (SDL_SetWindowFullscreen(window, 0) != 0) {
+        if (Win.Borderless) {
+            SDL_SetWindowBordered(window, SDL_TRUE);
+            Win.Borderless = false;
+        } else if (SDL_SetWindowFullscreen(window, 0) != 0) {
             Diagnose("cannot leave full screen");
             return;
         }
         SDL_SetWindowSize(window, Win.WindowedWidth, Win.WindowedHeight);
+        SDL_SetWindowPosition(window, Win.WindowedX, Win.WindowedY);
         Win.Fullscreen = false;
     }
     Win.NeedsRedraw = true;
@@ -182,7 +203,8 @@ void PumpEvents() {
     if (!Win.VideoUp) return;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
-        HandleEvent(event);
+        if (!GamepadHandleEvent(event)) HandleEvent(event);
+    GamepadRepeat(SDL_GetTicks());
 }
 
 } // namespace
@@ -194,7 +216,12 @@ bool BackendOpenWindow() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Sleeps end when asked: the system's usual slack would add up to 50 us to every frame.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    int started = 0;
+    {
+        const QuietStandardError quiet;
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
         Diagnose("no window can be opened");
         return false;
     }
@@ -240,6 +267,7 @@ bool BackendOpenWindow() {
     if (SDL_GetWindowDisplayMode(Win.Window.get(), &mode) == 0 && mode.refresh_rate > 0)
         Win.RefreshNs = 1'000'000'000 / mode.refresh_rate;
     SDL_StartTextInput();
+    GamepadStart();
     Win.NeedsRedraw = true;
     return true;
 }
@@ -282,16 +310,18 @@ void BackendWaitForEvent() {
         const std::int64_t untilPresent = Win.LastPresentNs + Win.RefreshNs - NowNs();
         timeoutMs = static_cast<int>(std::max<std::int64_t>(1, untilPresent / 1'000'000 + 1));
     }
+    if (const int limitMs = GamepadWaitLimitMs(SDL_GetTicks()); limitMs >= 0)
+        timeoutMs = std::max(1, std::min(timeoutMs, limitMs));
     SDL_WaitEventTimeout(nullptr, timeoutMs);
 }
 
 void BackendExit(int exitCode) {
     std::fflush(stdout);
-    Win.Texture.reset();
-    Win.Renderer.reset();
-    Win.Window.reset();
-    if (Win.VideoUp) SDL_Quit();
-    std::exit(exitCode);
+    std::fflush(stderr);
+    // The window and the display connection go with the process. Tearing SDL down first could
+    // only add late errors from the display (a wake-up sent to the window as it is destroyed),
+    // which Xlib reports by ending the process with 1 in place of the game's exit code.
+    std::_Exit(exitCode);
 }
 
 std::uint64_t BackendClockSeed() {

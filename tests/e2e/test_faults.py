@@ -220,14 +220,6 @@ class Landing(FaultTest):
         game, _ = self.landed_game()
         self.assert_closes(game)
 
-    def test_after_a_gentle_landing_any_key_ends_with_0(self):
-        game, picture = self.landed_game()
-        self.assertEqual(picture.read_text(195, 160, 34), "A kilépéshez nyomj meg egy gombot!")
-        time.sleep(0.3)
-        self.assertTrue(game.alive(), "the congratulation did not wait for a key")
-        self.session.key("b")
-        self.assert_ends_with(game, 0)
-
 
 if __name__ == "__main__":
     main()

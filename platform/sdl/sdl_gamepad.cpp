@@ -1,0 +1,232 @@
+#include "platform/sdl/sdl_gamepad.h"
+
+#include "platform/keyboard.h"
+#include "platform/sdl/quiet_stderr.h"
+
+namespace {
+
+// The keys a gamepad can hold, one bit each.
+enum HeldKey : unsigned {
+    HeldUp = 1u << 0,
+    HeldLeft = 1u << 1,
+    HeldRight = 1u << 2,
+    HeldDown = 1u << 3,
+    HeldSouth = 1u << 4, // the south button (A), which gives Up
+};
+
+constexpr KeyPress UpPress{0, ScanUp};
+constexpr KeyPress LeftPress{0, ScanLeft};
+constexpr KeyPress RightPress{0, ScanRight};
+constexpr KeyPress DownPress{0, ScanDown};
+constexpr KeyPress EnterPress{KeyEnter, 28};
+constexpr KeyPress EscapePress{KeyEscape, 1};
+constexpr KeyPress SpacePress{' ', 57}; // any other button: a key that only answers the prompts
+
+KeyPress PressOf(unsigned held) {
+    switch (held) {
+    case HeldUp:
+        return UpPress;
+    case HeldLeft:
+        return LeftPress;
+    case HeldRight:
+        return RightPress;
+    default:
+        return DownPress;
+    }
+}
+
+// A stick counts as pushed past half way and as let go below a third, so that a stick resting
+// near the line does not flutter.
+constexpr Sint16 StickPushed = 16384;
+constexpr Sint16 StickReleased = 10923;
+
+constexpr int MaxControllers = 8;
+
+struct Controller {
+    SDL_GameController* Handle;
+    SDL_JoystickID Id;
+    unsigned Buttons; // held through the D-pad and the south button
+    unsigned Stick;   // held through the left stick
+};
+
+struct GamepadState {
+    bool Started;
+    Controller Controllers[MaxControllers];
+    unsigned Held;       // what all controllers together hold
+    unsigned Repeating;  // the last key held down, which repeats as the keyboard's does
+    Uint32 NextRepeatMs; // when it repeats next
+};
+GamepadState Pads;
+
+bool Reached(Uint32 nowMs, Uint32 dueMs) {
+    return static_cast<Sint32>(nowMs - dueMs) >= 0;
+}
+
+Controller* Find(SDL_JoystickID id) {
+    for (Controller& controller : Pads.Controllers)
+        if (controller.Handle != nullptr && controller.Id == id) return &controller;
+    return nullptr;
+}
+
+// A new state of what is held: each key newly held is pressed, and the last of them repeats.
+void Update(Uint32 nowMs) {
+    unsigned held = 0;
+    for (const Controller& controller : Pads.Controllers)
+        held |= controller.Buttons | controller.Stick;
+    if ((held & HeldSouth) != 0) held = (held & ~HeldSouth) | HeldUp;
+    const unsigned entered = held & ~Pads.Held;
+    for (unsigned key = HeldUp; key <= HeldDown; key <<= 1)
+        if ((entered & key) != 0) {
+            PushKeyPress(PressOf(key));
+            Pads.Repeating = key;
+            Pads.NextRepeatMs = nowMs + GamepadRepeatDelayMs;
+        }
+    // As on the keyboard, letting go of the repeating key ends the repeat, even while another stays held.
+    if ((held & Pads.Repeating) == 0) Pads.Repeating = 0;
+    Pads.Held = held;
+}
+
+unsigned ButtonKey(Uint8 button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return HeldUp;
+    case SDL_CONTROLLER_BUTTON_A:
+        return HeldSouth;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return HeldLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return HeldRight;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return HeldDown;
+    default:
+        return 0;
+    }
+}
+
+void StickMoved(Controller& controller, Uint8 axis, Sint16 value) {
+    unsigned negative = 0;
+    unsigned positive = 0;
+    if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        negative = HeldLeft;
+        positive = HeldRight;
+    } else if (axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        negative = HeldUp; // the stick's y grows downwards
+        positive = HeldDown;
+    } else {
+        return;
+    }
+    unsigned& stick = controller.Stick;
+    if (value <= -StickPushed) stick |= negative;
+    if (value > -StickReleased) stick &= ~negative;
+    if (value >= StickPushed) stick |= positive;
+    if (value < StickReleased) stick &= ~positive;
+}
+
+void Open(int deviceIndex) {
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (id < 0 || Find(id) != nullptr) return;
+    for (Controller& controller : Pads.Controllers)
+        if (controller.Handle == nullptr) {
+            controller = Controller{SDL_GameControllerOpen(deviceIndex), id, 0, 0};
+            return;
+        }
+}
+
+void Close(SDL_JoystickID id, Uint32 nowMs) {
+    Controller* controller = Find(id);
+    if (controller == nullptr) return;
+    SDL_GameControllerClose(controller->Handle);
+    *controller = Controller{};
+    Update(nowMs);
+}
+
+} // namespace
+
+void GamepadStart() {
+    if (Pads.Started) return;
+    const QuietStandardError quiet;
+    Pads.Started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
+bool GamepadHandleEvent(const SDL_Event& event) {
+    const Uint32 at = event.common.timestamp;
+    GamepadRepeat(at);
+    switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        Open(event.cdevice.which);
+        return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        Close(event.cdevice.which, at);
+        return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        Controller* controller = Find(event.cbutton.which);
+        if (controller == nullptr) return true;
+        const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+        const unsigned key = ButtonKey(event.cbutton.button);
+        if (key != 0) {
+            if (down)
+                controller->Buttons |= key;
+            else
+                controller->Buttons &= ~key;
+            Update(at);
+        } else if (down) {
+            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+                PushKeyPress(EnterPress);
+            else if (event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
+                PushKeyPress(EscapePress);
+            else
+                PushKeyPress(SpacePress);
+        }
+        return true;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+        Controller* controller = Find(event.caxis.which);
+        if (controller == nullptr) return true;
+        StickMoved(*controller, event.caxis.axis, event.caxis.value);
+        Update(at);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void GamepadRepeat(Uint32 nowMs) {
+    if (Pads.Repeating == 0) return;
+    // Every repeat that fell due is given, as the keyboard goes on repeating while nobody reads;
+    // the type-ahead takes what it can. After a very long while the rhythm starts afresh.
+    for (int given = 0; Reached(nowMs, Pads.NextRepeatMs); ++given) {
+        if (given > TypeAheadCapacity) {
+            Pads.NextRepeatMs = nowMs + GamepadRepeatIntervalMs;
+            return;
+        }
+        PushKeyPress(PressOf(Pads.Repeating));
+        Pads.NextRepeatMs += GamepadRepeatIntervalMs;
+    }
+}
+
+int GamepadMsUntilRepeat(Uint32 nowMs) {
+    if (Pads.Repeating == 0) return -1;
+    if (Reached(nowMs, Pads.NextRepeatMs)) return 0;
+    return static_cast<int>(Pads.NextRepeatMs - nowMs);
+}
+
+int GamepadWaitLimitMs(Uint32 nowMs) {
+    // About a display refresh: a button is seen as soon as a key would be, at no cost worth naming.
+    constexpr int LookEveryMs = 16;
+    bool connected = false;
+    for (const Controller& controller : Pads.Controllers)
+        connected = connected || controller.Handle != nullptr;
+    if (!connected) return -1;
+    const int untilRepeat = GamepadMsUntilRepeat(nowMs);
+    return untilRepeat >= 0 && untilRepeat < LookEveryMs ? untilRepeat : LookEveryMs;
+}
+
+void GamepadStop() {
+    for (Controller& controller : Pads.Controllers)
+        if (controller.Handle != nullptr) SDL_GameControllerClose(controller.Handle);
+    const bool started = Pads.Started;
+    Pads = GamepadState{};
+    Pads.Started = started;
+}

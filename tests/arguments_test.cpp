@@ -1,0 +1,51 @@
+#include "platform/arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(Arguments, OnlyHelpAndVersionAnswerAndEverythingElseIsAUsageError) {
+    struct Case {
+        std::vector<const char*> Arguments; // after the program's name
+        bool Play;
+        int ExitCode;
+        bool ToStandardError;
+        const char* Starts;
+    };
+    const Case cases[] = {
+        {{}, true, 0, false, ""},
+        {{"--help"}, false, 0, false, "Usage: ufo [--help | --version]\n"},
+        {{"--version"}, false, 0, false, "ufo 1.0.0\n"},
+        {{"-h"}, false, 2, true, "ufo: unexpected argument '-h'\nUsage: ufo"},
+        {{"--fullscreen"}, false, 2, true, "ufo: unexpected argument '--fullscreen'\n"},
+        {{""}, false, 2, true, "ufo: unexpected argument ''\n"},
+        {{"--help", "--version"}, false, 2, true, "ufo: unexpected argument '--version'\n"},
+        {{"x", "--help"}, false, 2, true, "ufo: unexpected argument 'x'\n"},
+        {{"--HELP"}, false, 2, true, "ufo: unexpected argument '--HELP'\n"},
+        {{"a\x1b[2Jb"}, false, 2, true, "ufo: unexpected argument 'a?[2Jb'\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"ufo"};
+        argv.insert(argv.end(), c.Arguments.begin(), c.Arguments.end());
+        const ArgumentsAnswer answer = ReadArguments(static_cast<int>(argv.size()), argv.data());
+        const std::string what = c.Arguments.empty() ? "no arguments" : c.Arguments[0];
+        EXPECT_EQ(answer.Play, c.Play) << what;
+        if (c.Play) continue;
+        EXPECT_EQ(answer.ExitCode, c.ExitCode) << what;
+        EXPECT_EQ(answer.ToStandardError, c.ToStandardError) << what;
+        EXPECT_EQ(std::string(answer.Text).rfind(c.Starts, 0), 0u) << what << ": " << answer.Text;
+    }
+}
+
+TEST(Arguments, ALongArgumentIsShortenedAndTheUsageStillFollows) {
+    const std::string longArgument(5000, 'x');
+    const char* argv[] = {"ufo", longArgument.c_str()};
+    const std::string text = ReadArguments(2, argv).Text;
+    EXPECT_LT(text.size(), 200u);
+    EXPECT_NE(text.find("'\nUsage: ufo [--help | --version]\n"), std::string::npos) << text;
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+"""The last picture that stays after a landing, full screen without a window manager, the console
+lines without a display, and the command line, with the real game."""
+
+import os
+import subprocess
+import time
+import unittest
+
+import ufo_window
+from ufo_window import LANDED, LANDED_AT, WindowTest, land, main, wait_for
+
+LANDED_TITLE = "Ufo - leszálltál (kilépés: Esc vagy Enter)"
+
+
+def run_game(*arguments, env=None):
+    return subprocess.run([ufo_window.PATHS.game, *arguments], cwd=ufo_window.PATHS.dist, env=env,
+                          stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+
+
+class LastPicture(WindowTest):
+    def landed_game(self, session, attempts=5):
+        """A game showing the congratulation; landing by hand may fail, so a few games are tried."""
+        for _ in range(attempts):
+            game, start = self.launch(session=session)
+            picture = land(session, game, start)
+            if picture is not None and not self.ended_by_a_late_tap(session, game):
+                return game, picture
+            if game.alive():
+                session.run(ufo_window.PATHS.send_close, "Ufo" if picture is None else LANDED_TITLE, check=False)
+            self.assert_ends_with(game, 0)
+        self.fail(f"no gentle landing in {attempts} games")
+
+    @staticmethod
+    def ended_by_a_late_tap(session, game):
+        """Whether a thrust tap sent just before the landing came after it and ended the game; a
+        game that is still in the congratulation half a second after the last tap is not."""
+        deadline = time.monotonic() + 0.5
+        while time.monotonic() < deadline:
+            if not game.alive() or session.windows_named("^Ufo - lesz"):
+                return True
+            time.sleep(0.05)
+        return False
+
+    def end_the_game(self, session, game, key):
+        """Presses the key that ends the game and waits for the title that says it has landed."""
+        session.key(key)
+        window = wait_for(lambda: session.windows_named("^Ufo - lesz"), 5, what="the landed title")[0]
+        self.assertEqual(window, game.window)
+        self.assertEqual(session.xdotool("getwindowname", str(window)).strip(), LANDED_TITLE)
+
+    def assert_stays(self, session, game, picture, what):
+        """The game still runs and its window still shows the picture of the landing."""
+        # Long enough for a game that ends on the key to have gone.
+        deadline = time.monotonic() + 0.5
+        while time.monotonic() < deadline:
+            self.assertTrue(game.alive(), f"the picture went after {what}")
+            time.sleep(0.05)
+        shown = session.picture_at(picture.left, picture.top)
+        self.assertEqual(shown.read_text(*LANDED_AT, len(LANDED)), LANDED, f"after {what}")
+        self.assert_same_picture(shown, picture, f"the last picture after {what}")
+
+    def test_the_picture_stays_through_other_keys_until_the_close_button(self):
+        session = self.session
+        game, picture = self.landed_game(session)
+        self.end_the_game(session, game, "Up")
+        # Everything the game had to say is out before the player dismisses the picture.
+        self.assertEqual(game.stdout(), b"")
+        self.assert_stays(session, game, picture, "the key that ended the game")
+        for key in ("Up", "Left", "b", "space", "H"):
+            session.key(key)
+        self.assert_stays(session, game, picture, "other keys")
+        self.assertEqual(session.run(ufo_window.PATHS.send_close, LANDED_TITLE, check=False).returncode, 0)
+        self.assert_ends_with(game, 0)
+        wait_for(lambda: not session.windows_named("^Ufo"), 5, what="the window to go")
+
+    def test_enter_then_closes_it(self):
+        session = self.session
+        game, picture = self.landed_game(session)
+        self.end_the_game(session, game, "b")
+        self.assert_stays(session, game, picture, "the key that ended the game")
+        session.key("Return")
+        self.assert_ends_with(game, 0)
+
+    def test_esc_as_the_key_that_ends_the_game_closes_at_once(self):
+        session = self.session
+        game, _ = self.landed_game(session)
+        session.key("Escape")
+        self.assert_ends_with(game, 0)
+
+
+class FullScreenWithoutWindowManager(WindowTest):
+    def test_alt_enter_shows_the_whole_picture_and_returns(self):
+        game, start = self.launch()
+        self.session.key("alt+Return")
+        # The whole 1280 x 1024 screen fits the picture twice, with bars above and below.
+        seen = []
+
+        def whole():
+            picture = self.session.picture()
+            seen.append(picture and (picture.left, picture.top, picture.scale))
+            return picture if picture and (picture.left, picture.top, picture.scale) == (0, 32, 2) else None
+
+        picture = wait_for(whole, 10, what="the whole picture over the screen", last=seen)
+        self.assert_same_picture(picture, start, "the full-screen picture")
+        self.assertEqual(picture.scaling_errors(), 0)
+        self.session.key("alt+Return")
+        back = wait_for(lambda: (lambda p: p if p and (p.left, p.top, p.scale) == (start.left, start.top, 1)
+                                 else None)(self.session.picture()), 10, what="the window back in its place")
+        self.assert_same_picture(back, start, "the picture back in the window")
+        self.session.start_flight(game)
+        self.session.key("Escape")
+        self.assert_ends_with(game, 0)
+
+
+class Console(unittest.TestCase):
+    def test_without_a_display_only_the_games_two_lines(self):
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")}
+        result = run_game(env=env)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout, b"BGI Error: Graphics not initialized (use InitGraph)\r\n")
+        self.assertEqual(result.stderr, b"ufo: no window can be opened: no display found\n")
+
+    def test_help_and_version_answer_and_other_arguments_are_refused(self):
+        cases = [
+            (["--help"], 0, b"Usage: ufo [--help | --version]\n", b""),
+            (["--version"], 0, b"ufo 1.0.0\n", b""),
+            (["--fullscreen"], 2, b"", b"ufo: unexpected argument '--fullscreen'\nUsage: ufo [--help | --version]\n"),
+            (["--help", "x"], 2, b"", b"ufo: unexpected argument 'x'\nUsage: ufo [--help | --version]\n"),
+        ]
+        # Without a display too: the answer needs no window.
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        for arguments, code, out_starts, err in cases:
+            with self.subTest(arguments=arguments):
+                result = run_game(*arguments, env=env)
+                self.assertEqual(result.returncode, code, result.stderr)
+                self.assertTrue(result.stdout.startswith(out_starts), result.stdout)
+                if code != 0:
+                    self.assertEqual(result.stdout, b"")
+                self.assertEqual(result.stderr, err)
+
+
+class QuietWindow(WindowTest):
+    def test_a_game_in_a_window_writes_nothing(self):
+        # Also where the libraries under SDL would find something to complain about.
+        self.session.env.pop("XDG_RUNTIME_DIR", None)
+        game, _ = self.launch()
+        self.session.key("space")
+        self.session.key("Escape")
+        self.assert_ends_with(game, 0)
+        self.assertEqual(game.stdout(), b"")
+        self.assertEqual(game.stderr(), b"")
+
+
+if __name__ == "__main__":
+    main()

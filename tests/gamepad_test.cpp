@@ -1,0 +1,255 @@
+// The gamepad with SDL's virtual controllers, in-process on SDL's display-less video driver.
+#include "platform/backend.h"
+#include "platform/keyboard.h"
+#include "platform/sdl/sdl_gamepad.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr KeyPress Up{0, ScanUp};
+constexpr KeyPress Left{0, ScanLeft};
+constexpr KeyPress Right{0, ScanRight};
+constexpr KeyPress Down{0, ScanDown};
+constexpr KeyPress Enter{13, 28};
+constexpr KeyPress Escape{27, 1};
+constexpr KeyPress Space{' ', 57};
+
+std::string Describe(const std::vector<KeyPress>& presses) {
+    std::string text;
+    for (const KeyPress& press : presses)
+        text += "(" + std::to_string(press.Char) + "," + std::to_string(press.Scan) + ")";
+    return text;
+}
+
+// Every press waiting, taken the way the game takes them.
+std::vector<KeyPress> TakePresses() {
+    std::vector<KeyPress> presses;
+    while (WaitingKeyPresses() > 0) {
+        const std::uint8_t first = NextKey();
+        presses.push_back(first == 0 ? KeyPress{0, NextKey()} : KeyPress{first, 0});
+    }
+    return presses;
+}
+
+std::vector<KeyPress> Expected(std::initializer_list<KeyPress> presses) {
+    std::vector<KeyPress> result;
+    for (const KeyPress& press : presses)
+        result.push_back(press.Char == 0 ? press : KeyPress{press.Char, 0});
+    return result;
+}
+
+// A virtual controller, plugged in on creation and pulled out with the object.
+class VirtualPad {
+  public:
+    VirtualPad() {
+        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                    SDL_CONTROLLER_BUTTON_MAX, 0);
+        if (index < 0) return;
+        Joystick_ = SDL_JoystickOpen(index);
+        if (Joystick_ != nullptr) Id_ = SDL_JoystickInstanceID(Joystick_);
+        Index_ = index;
+    }
+    ~VirtualPad() {
+        if (Joystick_ != nullptr) SDL_JoystickClose(Joystick_);
+        if (Index_ >= 0) {
+            // The device index may have moved when others were pulled out before.
+            for (int i = 0; i < SDL_NumJoysticks(); ++i)
+                if (SDL_JoystickGetDeviceInstanceID(i) == Id_) SDL_JoystickDetachVirtual(i);
+        }
+        BackendPollEvents();
+    }
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+
+    bool Ready() const { return Joystick_ != nullptr; }
+    SDL_JoystickID Id() const { return Id_; }
+    void Button(SDL_GameControllerButton button, bool down) {
+        SDL_JoystickSetVirtualButton(Joystick_, button, down ? 1 : 0);
+        BackendPollEvents();
+    }
+    void Axis(SDL_GameControllerAxis axis, Sint16 value) {
+        SDL_JoystickSetVirtualAxis(Joystick_, axis, value);
+        BackendPollEvents();
+    }
+
+  private:
+    SDL_Joystick* Joystick_ = nullptr;
+    SDL_JoystickID Id_ = -1;
+    int Index_ = -1;
+};
+
+class Gamepad : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        // SDL passes a controller's events on only to a window that has the focus, as the
+        // keyboard's; a window on the display-less driver never gets it.
+        setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+        ASSERT_TRUE(BackendOpenWindow()) << SDL_GetError();
+    }
+    void SetUp() override {
+        BackendPollEvents();
+        ResetKeyboard();
+    }
+};
+
+TEST_F(Gamepad, EachButtonAndTheStickGiveTheirKeys) {
+    VirtualPad pad;
+    ASSERT_TRUE(pad.Ready()) << SDL_GetError();
+    BackendPollEvents(); // the controller is taken up
+    struct Case {
+        const char* What;
+        SDL_GameControllerButton Button; // SDL_CONTROLLER_BUTTON_INVALID: the stick
+        SDL_GameControllerAxis Axis;
+        Sint16 Value;
+        std::vector<KeyPress> Gives;
+    };
+    const Case cases[] = {
+        {"D-pad up", SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_AXIS_INVALID, 0, Expected({Up})},
+        {"D-pad left", SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_AXIS_INVALID, 0, Expected({Left})},
+        {"D-pad right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_AXIS_INVALID, 0, Expected({Right})},
+        {"D-pad down", SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_AXIS_INVALID, 0, Expected({Down})},
+        {"A", SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_AXIS_INVALID, 0, Expected({Up})},
+        {"Start", SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_AXIS_INVALID, 0, Expected({Enter})},
+        {"Back", SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_AXIS_INVALID, 0, Expected({Escape})},
+        {"B", SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_AXIS_INVALID, 0, Expected({Space})},
+        {"Y", SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_AXIS_INVALID, 0, Expected({Space})},
+        {"left shoulder", SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_AXIS_INVALID, 0,
+         Expected({Space})},
+        {"stick up", SDL_CONTROLLER_BUTTON_INVALID, SDL_CONTROLLER_AXIS_LEFTY, -30000, Expected({Up})},
+        {"stick down", SDL_CONTROLLER_BUTTON_INVALID, SDL_CONTROLLER_AXIS_LEFTY, 30000, Expected({Down})},
+        {"stick left", SDL_CONTROLLER_BUTTON_INVALID, SDL_CONTROLLER_AXIS_LEFTX, -32768, Expected({Left})},
+        {"stick right", SDL_CONTROLLER_BUTTON_INVALID, SDL_CONTROLLER_AXIS_LEFTX, 20000, Expected({Right})},
+        {"stick barely moved", SDL_CONTROLLER_BUTTON_INVALID, SDL_CONTROLLER_AXIS_LEFTX, 9000, Expected({})},
+        {"right stick", SDL_CONTROLLER_BUTTON_INVALID, SDL_CONTROLLER_AXIS_RIGHTX, -30000, Expected({})},
+    };
+    for (const Case& c : cases) {
+        if (c.Button != SDL_CONTROLLER_BUTTON_INVALID) {
+            pad.Button(c.Button, true);
+            pad.Button(c.Button, false);
+        } else {
+            pad.Axis(c.Axis, c.Value);
+            pad.Axis(c.Axis, 0);
+        }
+        const std::vector<KeyPress> got = TakePresses();
+        EXPECT_EQ(Describe(got), Describe(c.Gives)) << c.What;
+    }
+}
+
+// Repeats are counted on a made-up clock: the controller's events are handed over directly.
+SDL_Event ButtonEvent(SDL_JoystickID id, SDL_GameControllerButton button, bool down, Uint32 atMs) {
+    SDL_Event event{};
+    event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    event.cbutton.timestamp = atMs;
+    event.cbutton.which = id;
+    event.cbutton.button = static_cast<Uint8>(button);
+    event.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    return event;
+}
+
+SDL_Event AxisEvent(SDL_JoystickID id, SDL_GameControllerAxis axis, Sint16 value, Uint32 atMs) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERAXISMOTION;
+    event.caxis.timestamp = atMs;
+    event.caxis.which = id;
+    event.caxis.axis = static_cast<Uint8>(axis);
+    event.caxis.value = value;
+    return event;
+}
+
+TEST_F(Gamepad, AHeldDirectionRepeatsAtTheKeyboardsRhythmUntilLetGo) {
+    VirtualPad pad;
+    ASSERT_TRUE(pad.Ready()) << SDL_GetError();
+    BackendPollEvents();
+    ResetKeyboard();
+    const Uint32 t = 1'000'000; // far from SDL's own clock, which does not take part
+    constexpr Uint32 Delay = GamepadRepeatDelayMs;
+    constexpr Uint32 Interval = GamepadRepeatIntervalMs;
+    GamepadHandleEvent(ButtonEvent(pad.Id(), SDL_CONTROLLER_BUTTON_DPAD_LEFT, true, t));
+    EXPECT_EQ(WaitingKeyPresses(), 1) << "pressed when entered";
+    EXPECT_EQ(GamepadMsUntilRepeat(t + 100), static_cast<int>(Delay - 100));
+    struct Step {
+        Uint32 At;
+        int Waiting;
+    };
+    const Step steps[] = {{t + Delay - 1, 1},
+                          {t + Delay, 2},
+                          {t + Delay + Interval - 1, 2},
+                          {t + Delay + Interval, 3},
+                          {t + Delay + 3 * Interval, 5}};
+    for (const Step& step : steps) {
+        GamepadRepeat(step.At);
+        EXPECT_EQ(WaitingKeyPresses(), step.Waiting) << "at " << step.At - t << " ms";
+    }
+    GamepadHandleEvent(
+        ButtonEvent(pad.Id(), SDL_CONTROLLER_BUTTON_DPAD_LEFT, false, t + Delay + 3 * Interval + 1));
+    EXPECT_EQ(GamepadMsUntilRepeat(t + 5000), -1);
+    GamepadRepeat(t + 5000);
+    EXPECT_EQ(WaitingKeyPresses(), 5) << "repeated after it was let go";
+    EXPECT_EQ(Describe(TakePresses()), Describe(std::vector<KeyPress>(5, Left)));
+
+    // The stick repeats too; the last direction entered is the one that repeats, as on a keyboard,
+    // and a repeat due before any other event comes before it.
+    const Uint32 s = t + 10'000;
+    GamepadHandleEvent(AxisEvent(pad.Id(), SDL_CONTROLLER_AXIS_LEFTY, -32000, s));
+    GamepadHandleEvent(AxisEvent(pad.Id(), SDL_CONTROLLER_AXIS_LEFTX, 32000, s + 10));
+    SDL_Event other{};
+    other.type = SDL_USEREVENT;
+    other.common.timestamp = s + 10 + Delay;
+    EXPECT_FALSE(GamepadHandleEvent(other));
+    PushKeyPress(Space); // what the backend does with that other event
+    GamepadHandleEvent(AxisEvent(pad.Id(), SDL_CONTROLLER_AXIS_LEFTX, 0, s + 10 + Delay + 1));
+    GamepadRepeat(s + 5000);
+    EXPECT_EQ(Describe(TakePresses()), Describe(Expected({Up, Right, Right, Space})));
+    GamepadHandleEvent(AxisEvent(pad.Id(), SDL_CONTROLLER_AXIS_LEFTY, 0, s + 5001));
+}
+
+TEST_F(Gamepad, HeldRepeatsFillTheTypeAheadAndNoMore) {
+    VirtualPad pad;
+    ASSERT_TRUE(pad.Ready()) << SDL_GetError();
+    BackendPollEvents();
+    ResetKeyboard();
+    const Uint32 t = 2'000'000;
+    GamepadHandleEvent(ButtonEvent(pad.Id(), SDL_CONTROLLER_BUTTON_A, true, t));
+    for (Uint32 at = t; at < t + 10'000; at += 10)
+        GamepadRepeat(at);
+    EXPECT_EQ(WaitingKeyPresses(), TypeAheadCapacity);
+    // A game that looks again after a long while finds the queue's presses in order.
+    EXPECT_EQ(Describe(TakePresses()), Describe(std::vector<KeyPress>(TypeAheadCapacity, Up)));
+    GamepadHandleEvent(ButtonEvent(pad.Id(), SDL_CONTROLLER_BUTTON_A, false, t + 10'000));
+}
+
+TEST_F(Gamepad, AControllerPluggedInWhileTheGameWaitsIsUsedAtOnce) {
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(KeyAvailable()); // the game waits, for real, on SDL's events
+    EXPECT_EQ(GamepadWaitLimitMs(SDL_GetTicks()), -1) << "no controller, so waits need no limit";
+    VirtualPad pad;
+    ASSERT_TRUE(pad.Ready()) << SDL_GetError();
+    EXPECT_FALSE(KeyAvailable());
+    // Its buttons wake no wait, so waits are kept short while it is plugged in.
+    const int limit = GamepadWaitLimitMs(SDL_GetTicks());
+    EXPECT_GE(limit, 0);
+    EXPECT_LE(limit, 20);
+    pad.Button(SDL_CONTROLLER_BUTTON_X, true);
+    EXPECT_TRUE(KeyAvailable());
+    EXPECT_EQ(NextKey(), ' ');
+    pad.Button(SDL_CONTROLLER_BUTTON_X, false);
+    // Pulled out with a direction held: nothing stays held.
+    {
+        VirtualPad second;
+        ASSERT_TRUE(second.Ready());
+        BackendPollEvents();
+        second.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+        EXPECT_EQ(Describe(TakePresses()), Describe(Expected({Right})));
+    }
+    EXPECT_EQ(GamepadMsUntilRepeat(SDL_GetTicks()), -1);
+    EXPECT_GE(GamepadWaitLimitMs(SDL_GetTicks()), 0) << "the first controller is still plugged in";
+}
+
+} // namespace
