@@ -9,8 +9,15 @@ int (*FileFault)(FileOperation operation);
 
 namespace {
 
-int Injected(FileOperation operation) {
-    return FileFault != nullptr ? FileFault(operation) : 0;
+// Out of the way of the byte reads, which are the loaders' inner loop.
+[[gnu::noinline, gnu::cold]] int AskFault(FileOperation operation) {
+    return FileFault(operation);
+}
+
+inline int Injected(FileOperation operation) {
+    if (FileFault == nullptr) [[likely]]
+        return 0;
+    return AskFault(operation);
 }
 
 } // namespace
