@@ -47,6 +47,32 @@ void OnFree(const volatile void*) {}
 [[maybe_unused]] const int Installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
 } // namespace
 
+#elif defined(_WIN32)
+// Windows' C library cannot be replaced under its own names; C++'s allocations are counted,
+// which is every allocation the game's code could make.
+#include <new>
+
+void* operator new(std::size_t size) {
+    Note();
+    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
+}
+
 #else
 // The C library's own allocator under its internal names; these take the place of the public
 // ones for the whole process, so that the count sees every library too.

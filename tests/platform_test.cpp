@@ -223,6 +223,9 @@ TEST_F(FilesTest, NamesMatchRegardlessOfCaseWhenOnlyOneFits) {
     EXPECT_EQ(FileRead(file, byte), 0);
     EXPECT_EQ(byte, 9);
     EXPECT_EQ(FileClose(file), 0);
+#ifdef _WIN32
+    GTEST_SKIP() << "two names that differ only in case cannot both exist on Windows";
+#endif
     // Two names that differ only in case: the exact one wins, and no other is guessed.
     folder.Write("mixed.BMP", {8});
     ASSERT_EQ(FileOpen(file, MakeText("mixed.BMP")), 0);
@@ -233,6 +236,9 @@ TEST_F(FilesTest, NamesMatchRegardlessOfCaseWhenOnlyOneFits) {
 }
 
 TEST_F(FilesTest, LinksLeadingOutOfTheFolderAndDirectoriesAreRefused) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need privileges on Windows; its own tests cover folders and devices";
+#endif
     std::filesystem::create_symlink("/etc/hostname", folder.Path() / "outside.pal");
     std::filesystem::create_directory(folder.Path() / "adir");
     GameFile file;
