@@ -48,29 +48,41 @@ void OnFree(const volatile void*) {}
 } // namespace
 
 #elif defined(_WIN32)
-// Windows' C library cannot be replaced under its own names; C++'s allocations are counted,
-// which is every allocation the game's code could make.
-#include <new>
+// Windows' C library lives in a DLL. The program's own code and the statically linked C++
+// library call these instead, and they pass every call on to the DLL's allocator.
+#include <windows.h>
 
-void* operator new(std::size_t size) {
+namespace {
+// Looked up at the first call, which may come before any static initialiser has run; no guarded
+// statics here, as their guard may itself allocate. Looking up twice does no harm.
+template <typename Function> Function Real(Function& slot, const char* name) {
+    if (slot == nullptr)
+        slot = reinterpret_cast<Function>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"msvcrt.dll"), name)));
+    return slot;
+}
+void* (*RealMalloc)(std::size_t);
+void* (*RealCalloc)(std::size_t, std::size_t);
+void* (*RealRealloc)(void*, std::size_t);
+void (*RealFree)(void*);
+} // namespace
+
+extern "C" {
+void* malloc(std::size_t size) {
     Note();
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
+    return Real(RealMalloc, "malloc")(size);
 }
-void* operator new[](std::size_t size) {
-    return operator new(size);
+void* calloc(std::size_t count, std::size_t size) {
+    Note();
+    return Real(RealCalloc, "calloc")(count, size);
 }
-void operator delete(void* block) noexcept {
-    std::free(block);
+void* realloc(void* pointer, std::size_t size) {
+    Note();
+    return Real(RealRealloc, "realloc")(pointer, size);
 }
-void operator delete[](void* block) noexcept {
-    std::free(block);
+void free(void* pointer) {
+    Real(RealFree, "free")(pointer);
 }
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-    std::free(block);
 }
 
 #else
