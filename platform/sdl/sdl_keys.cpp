@@ -49,7 +49,8 @@ bool TranslateFunctionKey(SDL_Scancode scancode, Uint16 modifiers, KeyPress& pre
     if (scancode == SDL_SCANCODE_F11) number = 11;
     if (scancode == SDL_SCANCODE_F12) number = 12;
     if (number == 0) return false;
-    press = Extended(FunctionKeyScan(number, (modifiers & KMOD_SHIFT) != 0, CtrlHeld(modifiers), AltHeld(modifiers)));
+    press = Extended(
+        FunctionKeyScan(number, (modifiers & KMOD_SHIFT) != 0, CtrlHeld(modifiers), AltHeld(modifiers)));
     return true;
 }
 

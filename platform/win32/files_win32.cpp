@@ -73,19 +73,24 @@ int StoreOpen(const char* name, int& handle, std::int32_t& size) {
     wchar_t wide[Text::Capacity + 1];
     ToWide(name, wide, sizeof wide / sizeof wide[0]);
     // A link is opened as itself, never followed: it could lead out of the folder.
-    const HANDLE file = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE file =
+        CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
-        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    // The attributes and the size alone: the full information asks the volume too, which
+    // costs a hundred times more under Wine, and the game opens three files every frame.
+    FILE_ATTRIBUTE_TAG_INFO kind{};
+    LARGE_INTEGER bytes{};
+    if (GetFileType(file) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandleEx(file, FileAttributeTagInfo, &kind, sizeof kind) ||
+        (kind.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+        !GetFileSizeEx(file, &bytes)) {
         CloseHandle(file);
         return ERROR_ACCESS_DENIED;
     }
     // Sizes beyond 2 GiB do not fit the game's 32-bit arithmetic; they are cut to fit, which only
     // makes such a file read wrongly, never outside its bounds.
-    size = info.nFileSizeHigh != 0 || info.nFileSizeLow > 0x7FFFFFFF ? 0x7FFFFFFF
-                                                                       : static_cast<std::int32_t>(info.nFileSizeLow);
+    size = bytes.QuadPart > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(bytes.QuadPart);
     OpenFiles[slot] = file;
     handle = slot;
     return 0;
@@ -115,16 +120,17 @@ int StoreClose(int handle) {
 const char* StoreErrorText(int error) {
     if (error == ERROR_FILE_NOT_FOUND) return "no such file in the current directory";
     static char text[256];
-    const DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                       static_cast<DWORD>(error), MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), text, sizeof text, nullptr);
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                        static_cast<DWORD>(error), MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT),
+                                        text, sizeof text, nullptr);
     if (length == 0) {
         std::snprintf(text, sizeof text, "system error %d", error);
         return text;
     }
     // The system's messages end in a full stop and a line break; the diagnostic adds its own.
     std::size_t end = length;
-    while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n' || text[end - 1] == '.' || text[end - 1] == ' '))
+    while (end > 0 &&
+           (text[end - 1] == '\r' || text[end - 1] == '\n' || text[end - 1] == '.' || text[end - 1] == ' '))
         --end;
     text[end] = '\0';
     return text;

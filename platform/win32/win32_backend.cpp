@@ -68,12 +68,14 @@ void SetUpStreams() {
     Std.Ready = true;
     Std.Output = GetStdHandle(STD_OUTPUT_HANDLE);
     Std.Error = GetStdHandle(STD_ERROR_HANDLE);
-    // A GUI program gets no console of its own; started from one (or with its output redirected)
-    // it writes where the parent looks.
-    if (!Usable(Std.Output) && !Usable(Std.Error) && AttachConsole(ATTACH_PARENT_PROCESS)) {
-        Std.Output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, 0, nullptr);
-        Std.Error = Std.Output;
+    // A GUI program gets no console of its own; started from one it writes where the parent
+    // looks, unless its output was redirected.
+    if ((!Usable(Std.Output) || !Usable(Std.Error)) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        const HANDLE console =
+            CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, 0, nullptr);
+        if (!Usable(Std.Output)) Std.Output = console;
+        if (!Usable(Std.Error)) Std.Error = console;
     }
     if (!Usable(Std.Output)) Std.Output = nullptr;
     if (!Usable(Std.Error)) Std.Error = nullptr;
@@ -144,8 +146,8 @@ void Paint(HDC dc) {
     const int bottom = top + ScreenHeight * scale;
     const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     // The margins only, so that the picture never flickers through black.
-    const RECT margins[] = {{0, 0, width, top}, {0, bottom, width, height}, {0, top, left, bottom},
-                            {right, top, width, bottom}};
+    const RECT margins[] = {
+        {0, 0, width, top}, {0, bottom, width, height}, {0, top, left, bottom}, {right, top, width, bottom}};
     for (const RECT& margin : margins)
         if (margin.right > margin.left && margin.bottom > margin.top) FillRect(dc, &margin, black);
     UpdateColorTable();
@@ -326,7 +328,8 @@ void SetUpClock() {
     LARGE_INTEGER frequency{};
     QueryPerformanceFrequency(&frequency);
     Win.CounterFrequency = frequency.QuadPart > 0 ? frequency.QuadPart : 1;
-    Win.Timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+    Win.Timer =
+        CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
     Win.HighResolutionTimer = Win.Timer != nullptr;
     if (Win.Timer == nullptr) Win.Timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
 }
@@ -353,7 +356,8 @@ bool BackendOpenWindow() {
     windowClass.lpfnWndProc = WindowProcedure;
     windowClass.hInstance = instance;
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    if (windowClass.hIcon == nullptr) windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    if (windowClass.hIcon == nullptr)
+        windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.lpszClassName = WindowClassName;
     if (RegisterClassExW(&windowClass) == 0) {
@@ -362,8 +366,8 @@ bool BackendOpenWindow() {
     }
     const int scale = StartScale();
     const SIZE frame = FrameFor(ScreenWidth * scale, ScreenHeight * scale);
-    Win.Window = CreateWindowExW(0, WindowClassName, L"Ufo", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                 frame.cx, frame.cy, nullptr, nullptr, instance, nullptr);
+    Win.Window = CreateWindowExW(0, WindowClassName, L"Ufo", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, frame.cx, frame.cy, nullptr, nullptr, instance, nullptr);
     if (Win.Window == nullptr) {
         Diagnose("no window can be opened");
         return false;
@@ -440,7 +444,8 @@ std::uint64_t BackendClockSeed() {
     SetUpClock();
     FILETIME now{};
     GetSystemTimeAsFileTime(&now);
-    return (std::uint64_t{now.dwHighDateTime} << 32 | now.dwLowDateTime) ^ static_cast<std::uint64_t>(NowNs());
+    return (std::uint64_t{now.dwHighDateTime} << 32 | now.dwLowDateTime) ^
+           static_cast<std::uint64_t>(NowNs());
 }
 
 void BackendWriteOutput(const char* bytes, std::size_t count) {

@@ -33,8 +33,8 @@ struct NavigationKey {
     NavigationCodes Codes;
 };
 constexpr NavigationKey NavigationKeys[] = {
-    {0x48, UpCodes},     {0x4B, LeftCodes},     {0x4D, RightCodes},  {0x50, DownCodes},   {0x47, HomeCodes},
-    {0x4F, EndCodes},    {0x49, PageUpCodes},   {0x51, PageDownCodes}, {0x52, InsertCodes}, {0x53, DeleteCodes},
+    {0x48, UpCodes},  {0x4B, LeftCodes},   {0x4D, RightCodes},    {0x50, DownCodes},   {0x47, HomeCodes},
+    {0x4F, EndCodes}, {0x49, PageUpCodes}, {0x51, PageDownCodes}, {0x52, InsertCodes}, {0x53, DeleteCodes},
 };
 
 bool AltHeld(Win32Modifiers modifiers) {
@@ -56,8 +56,8 @@ bool IsWin32FullscreenToggle(unsigned virtualKey, Win32Modifiers modifiers) {
     return virtualKey == VirtualReturn && AltHeld(modifiers);
 }
 
-bool TranslateWin32KeyDown(std::uint8_t scanCode, bool extended, unsigned virtualKey, Win32Modifiers modifiers,
-                           KeyPress& press) {
+bool TranslateWin32KeyDown(std::uint8_t scanCode, bool extended, unsigned virtualKey,
+                           Win32Modifiers modifiers, KeyPress& press) {
     const bool alt = AltHeld(modifiers);
     const bool ctrl = CtrlHeld(modifiers);
 

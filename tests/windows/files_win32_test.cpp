@@ -30,7 +30,9 @@ class Win32FilesTest : public ::testing::Test {
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     }
-    static void Write(const fs::path& path, const char* text) { std::ofstream(path, std::ios::binary) << text; }
+    static void Write(const fs::path& path, const char* text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
 
     fs::path folder;
     fs::path previous;
@@ -42,12 +44,24 @@ TEST_F(Win32FilesTest, OnlyPlainNamesOfTheCurrentFolderAreOpened) {
         const char* Name;
         int Error;
     } cases[] = {
-        {"UFO.PAL", 0},       // the file system ignores case
-        {"ufo.pal", 0},       {"sub\\inner.bmp", 2}, {"sub/inner.bmp", 2}, {"..\\Ufo.pal", 2},
-        {absolute.c_str(), 2}, {"C:Ufo.pal", 2},     {"Ufo.pal:stream", 2}, {"*.pal", 2},
-        {"Ufo.pa?", 2},       {"CON", 2},            {"nul", 2},            {"NUL.bmp", 2},
-        {"com1", 2},          {"LPT9.pal", 2},       {"conout$", 2},        {"missing.bmp", 2},
-        {"adir", 5},          // a folder: access denied, as DOS said
+        {"UFO.PAL", 0}, // the file system ignores case
+        {"ufo.pal", 0},
+        {"sub\\inner.bmp", 2},
+        {"sub/inner.bmp", 2},
+        {"..\\Ufo.pal", 2},
+        {absolute.c_str(), 2},
+        {"C:Ufo.pal", 2},
+        {"Ufo.pal:stream", 2},
+        {"*.pal", 2},
+        {"Ufo.pa?", 2},
+        {"CON", 2},
+        {"nul", 2},
+        {"NUL.bmp", 2},
+        {"com1", 2},
+        {"LPT9.pal", 2},
+        {"conout$", 2},
+        {"missing.bmp", 2},
+        {"adir", 5}, // a folder: access denied, as DOS said
     };
     for (const auto& c : cases) {
         int handle = -1;

@@ -58,7 +58,8 @@ const KeyCase KeyCases[] = {
 TEST(Win32Keys, KeyDownGivesThePcCodes) {
     for (const KeyCase& key : KeyCases) {
         KeyPress press{0xEE, 0xEE};
-        EXPECT_EQ(TranslateWin32KeyDown(key.ScanCode, key.Extended, key.VirtualKey, key.Modifiers, press), key.Gives)
+        EXPECT_EQ(TranslateWin32KeyDown(key.ScanCode, key.Extended, key.VirtualKey, key.Modifiers, press),
+                  key.Gives)
             << key.What;
         if (key.Gives) {
             EXPECT_EQ(press.Char, key.Press.Char) << key.What;
@@ -73,9 +74,9 @@ TEST(Win32Keys, CharactersBecomeCodePage437AndControlsAndMissingOnesGiveNothing)
         bool Gives;
         std::uint8_t Char;
     } cases[] = {
-        {u'a', true, 'a'},      {u' ', true, ' '},       {u'\u00E9', true, 0x82}, {u'\u00D6', true, 0x99},
-        {u'\u00FC', true, 0x81}, {u'\u0151', false, 0},   {u'\u20AC', false, 0},   {0x1B, false, 0},
-        {0x0D, false, 0},       {0x03, false, 0},        {0xD83D, false, 0},      {0xDE00, false, 0},
+        {u'a', true, 'a'},       {u' ', true, ' '},     {u'\u00E9', true, 0x82}, {u'\u00D6', true, 0x99},
+        {u'\u00FC', true, 0x81}, {u'\u0151', false, 0}, {u'\u20AC', false, 0},   {0x1B, false, 0},
+        {0x0D, false, 0},        {0x03, false, 0},      {0xD83D, false, 0},      {0xDE00, false, 0},
     };
     for (const auto& c : cases) {
         KeyPress press{0xEE, 0xEE};
