@@ -314,6 +314,31 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(self.game.wait_exit(), 0)
         self.assertEqual(self.game.stdout(), b"")
 
+    def geometry(self):
+        values = dict(line.split("=", 1) for line in self.session.xdotool(
+            "getwindowgeometry", "--shell", self.window).split())
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def test_alt_enter_fills_the_screen_and_comes_back(self):
+        self.start()
+        sky = self.session.palette[SKY]
+        self.wait_for_view(lambda v: v.pixel(320, 10) == sky, "the picture")
+        windowed = self.geometry()
+        self.focus()
+        self.session.xdotool("key", "alt+Return")
+        wait_for(lambda: self.geometry() == (0, 0, SCREEN_W, SCREEN_H), 20, "the window to fill the screen")
+        view = self.wait_for_view(lambda v: v.pixel(320, 10) == sky and v.pixel(639, 479) != (0, 0, 0),
+                                  "the picture in the full screen")
+        self.assertEqual(view.scale, min(SCREEN_W // GAME_W, SCREEN_H // GAME_H))
+        self.assertEqual(view.block_errors(), 0)
+        self.assertEqual(view.shot.at(5, SCREEN_H // 2), (0, 0, 0), "black around the picture")
+        self.session.xdotool("key", "alt+Return")
+        wait_for(lambda: self.geometry()[2:] == windowed[2:], 20, "the window's own size again")
+        # Any key would start the flight: the prompt still there shows the toggle never reached the game.
+        view = self.wait_for_view(lambda v: v.pixel(320, 10) == sky, "the picture in the window again")
+        self.assertIn(self.session.palette[TEXT], view.colours((150, PROMPT_TOP, 500, PROMPT_BOTTOM)))
+        self.assertEqual(self.game.process.poll(), None)
+
     def test_a_close_request_ends_with_zero(self):
         self.start()
         self.wait_for_view(lambda v: v.pixel(320, 10) == self.session.palette[SKY], "the picture")
