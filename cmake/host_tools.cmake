@@ -2,13 +2,16 @@
 # for. Natively they are ordinary targets of this build; when cross-compiling they are built once
 # more with the host's compiler in a build folder of their own (cmake/host_tools/).
 #
-# Gives UFO_MAKE_ASSETS: the command to run, usable in add_custom_command's COMMAND and DEPENDS.
+# Gives UFO_MAKE_ASSETS, the command to run (a target name, for add_custom_command's COMMAND and
+# DEPENDS), and UFO_MAKE_ASSETS_FILE, the file to add to DEPENDS so that a rebuilt tool remakes
+# what it made (empty natively, where the target name does that).
 include_guard(GLOBAL)
 
 if(NOT CMAKE_CROSSCOMPILING)
   add_executable(make_assets ${CMAKE_SOURCE_DIR}/tools/make_assets.cpp)
   target_link_libraries(make_assets PRIVATE asset_source)
   set(UFO_MAKE_ASSETS make_assets)
+  set(UFO_MAKE_ASSETS_FILE)
   return()
 endif()
 
@@ -28,3 +31,4 @@ add_executable(make_assets IMPORTED GLOBAL)
 set_target_properties(make_assets PROPERTIES IMPORTED_LOCATION ${UFO_MAKE_ASSETS_HOST})
 add_dependencies(make_assets host_tools)
 set(UFO_MAKE_ASSETS make_assets)
+set(UFO_MAKE_ASSETS_FILE ${UFO_MAKE_ASSETS_HOST})

@@ -9,6 +9,7 @@
 #include "platform/win32/win32_text.h"
 
 #include <windows.h>
+#include <timeapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -331,7 +332,11 @@ void SetUpClock() {
     Win.Timer =
         CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
     Win.HighResolutionTimer = Win.Timer != nullptr;
-    if (Win.Timer == nullptr) Win.Timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
+    if (Win.Timer == nullptr) {
+        // Before Windows 10 a timer keeps the system's tick of 15.6 ms unless asked for finer.
+        timeBeginPeriod(1);
+        Win.Timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
+    }
 }
 
 int StartScale() {
