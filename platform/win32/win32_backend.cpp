@@ -9,6 +9,7 @@
 #include "platform/win32/win32_text.h"
 
 #include <windows.h>
+// Needs the types of windows.h.
 #include <timeapi.h>
 
 #include <algorithm>

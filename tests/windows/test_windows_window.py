@@ -12,7 +12,6 @@ the ready-to-run folder.
 import argparse
 import os
 import shutil
-import statistics
 import struct
 import subprocess
 import sys
