@@ -338,6 +338,17 @@ class WindowTest(unittest.TestCase):
         self.assertIn(self.session.palette[TEXT], view.colours((150, PROMPT_TOP, 500, PROMPT_BOTTOM)))
         self.assertEqual(self.game.process.poll(), None)
 
+    def test_a_resized_window_keeps_a_whole_scale_centred_in_black(self):
+        self.start()
+        sky = self.session.palette[SKY]
+        self.wait_for_view(lambda v: v.pixel(320, 10) == sky, "the picture")
+        self.session.xdotool("windowsize", self.window, "1100", "1000")
+        wait_for(lambda: self.geometry()[2:] == (1100, 1000), 20, "the new size")
+        view = self.wait_for_view(lambda v: v.scale == 1 and v.pixel(320, 10) == sky, "the picture at scale 1")
+        self.assertEqual(view.block_errors(), 0)
+        self.assertEqual(view.shot.at(view.left - 1, view.top + 100), (0, 0, 0), "black beside the picture")
+        self.assertEqual(view.shot.at(view.left + 100, view.top - 1), (0, 0, 0), "black above the picture")
+
     def test_a_close_request_ends_with_zero(self):
         self.start()
         self.wait_for_view(lambda v: v.pixel(320, 10) == self.session.palette[SKY], "the picture")
