@@ -47,6 +47,44 @@ void OnFree(const volatile void*) {}
 [[maybe_unused]] const int Installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
 } // namespace
 
+#elif defined(_WIN32)
+// Windows' C library lives in a DLL. The program's own code and the statically linked C++
+// library call these instead, and they pass every call on to the DLL's allocator.
+#include <windows.h>
+
+namespace {
+// Looked up at the first call, which may come before any static initialiser has run; no guarded
+// statics here, as their guard may itself allocate. Looking up twice does no harm.
+template <typename Function> Function Real(Function& slot, const char* name) {
+    if (slot == nullptr)
+        slot = reinterpret_cast<Function>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"msvcrt.dll"), name)));
+    return slot;
+}
+void* (*RealMalloc)(std::size_t);
+void* (*RealCalloc)(std::size_t, std::size_t);
+void* (*RealRealloc)(void*, std::size_t);
+void (*RealFree)(void*);
+} // namespace
+
+extern "C" {
+void* malloc(std::size_t size) {
+    Note();
+    return Real(RealMalloc, "malloc")(size);
+}
+void* calloc(std::size_t count, std::size_t size) {
+    Note();
+    return Real(RealCalloc, "calloc")(count, size);
+}
+void* realloc(void* pointer, std::size_t size) {
+    Note();
+    return Real(RealRealloc, "realloc")(pointer, size);
+}
+void free(void* pointer) {
+    Real(RealFree, "free")(pointer);
+}
+}
+
 #else
 // The C library's own allocator under its internal names; these take the place of the public
 // ones for the whole process, so that the count sees every library too.

@@ -101,7 +101,8 @@ GameFolder::GameFolder() {
     Path_ = fs::temp_directory_path() / ("ufo-test-" + std::to_string(random()) + std::to_string(getpid()));
     fs::create_directories(Path_);
     for (const auto& entry : fs::directory_iterator(DistDir()))
-        if (entry.path().filename() != "ufo") fs::copy_file(entry.path(), Path_ / entry.path().filename());
+        if (entry.path().filename() != "ufo" && entry.path().filename() != "ufo.exe")
+            fs::copy_file(entry.path(), Path_ / entry.path().filename());
 }
 
 GameFolder::~GameFolder() {

@@ -209,6 +209,10 @@ TEST(ShippedPictures, LoadIntoExactlyThePixelsOfTheirSources) {
 }
 
 TEST(ShippedPictures, AStandardDecoderReadsThemWithTheSameSize) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the decoder is a program of the build machine; the files are the same ones the build "
+                    "machine's own run of this test checks";
+#endif
     std::vector<assets::Picture> pictures;
     std::string error;
     ASSERT_TRUE(assets::ReadPictures(UFO_ASSETS_DIR, pictures, error)) << error;

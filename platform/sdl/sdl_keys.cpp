@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_keys.h"
 
+#include "platform/pc_keys.h"
 #include "platform/text.h"
 
 namespace {
@@ -27,21 +28,19 @@ std::uint8_t LetterScan(SDL_Scancode scancode) {
 struct NavigationKey {
     SDL_Scancode Scancode;
     SDL_Scancode KeypadScancode; // the same key on the keypad with NumLock off
-    std::uint8_t Scan;
-    std::uint8_t CtrlScan;
-    std::uint8_t AltScan;
+    NavigationCodes Codes;
 };
 constexpr NavigationKey NavigationKeys[] = {
-    {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, 72, 141, 152},
-    {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, 75, 115, 155},
-    {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, 77, 116, 157},
-    {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, 80, 145, 160},
-    {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, 71, 119, 151},
-    {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, 79, 117, 159},
-    {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, 73, 132, 153},
-    {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, 81, 118, 161},
-    {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, 82, 146, 162},
-    {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, 83, 147, 163},
+    {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, UpCodes},
+    {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, LeftCodes},
+    {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, RightCodes},
+    {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, DownCodes},
+    {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, HomeCodes},
+    {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, EndCodes},
+    {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, PageUpCodes},
+    {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, PageDownCodes},
+    {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, InsertCodes},
+    {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, DeleteCodes},
 };
 
 bool TranslateFunctionKey(SDL_Scancode scancode, Uint16 modifiers, KeyPress& press) {
@@ -50,14 +49,8 @@ bool TranslateFunctionKey(SDL_Scancode scancode, Uint16 modifiers, KeyPress& pre
     if (scancode == SDL_SCANCODE_F11) number = 11;
     if (scancode == SDL_SCANCODE_F12) number = 12;
     if (number == 0) return false;
-    const bool shift = (modifiers & KMOD_SHIFT) != 0;
-    if (number <= 10) {
-        const int base = AltHeld(modifiers) ? 104 : CtrlHeld(modifiers) ? 94 : shift ? 84 : 59;
-        press = Extended(static_cast<std::uint8_t>(base + number - 1));
-    } else {
-        const int base = AltHeld(modifiers) ? 139 : CtrlHeld(modifiers) ? 137 : shift ? 135 : 133;
-        press = Extended(static_cast<std::uint8_t>(base + number - 11));
-    }
+    press = Extended(
+        FunctionKeyScan(number, (modifiers & KMOD_SHIFT) != 0, CtrlHeld(modifiers), AltHeld(modifiers)));
     return true;
 }
 
@@ -76,7 +69,7 @@ bool TranslateKeyDown(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 modifie
 
     for (const NavigationKey& key : NavigationKeys) {
         if (scancode == key.Scancode || (scancode == key.KeypadScancode && !numLock)) {
-            press = Extended(alt ? key.AltScan : ctrl ? key.CtrlScan : key.Scan);
+            press = Extended(alt ? key.Codes.AltScan : ctrl ? key.Codes.CtrlScan : key.Codes.Scan);
             return true;
         }
     }
@@ -87,7 +80,7 @@ bool TranslateKeyDown(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 modifie
             return true;
         }
         if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0) {
-            press = Extended(static_cast<std::uint8_t>(120 + (scancode - SDL_SCANCODE_1)));
+            press = Extended(AltDigitScan(scancode - SDL_SCANCODE_1));
             return true;
         }
         return false;

@@ -1,0 +1,34 @@
+# The build's own tools (make_assets) run on the machine that builds, whatever the game is built
+# for. Natively they are ordinary targets of this build; when cross-compiling they are built once
+# more with the host's compiler in a build folder of their own (cmake/host_tools/).
+#
+# Gives UFO_MAKE_ASSETS, the command to run (a target name, for add_custom_command's COMMAND and
+# DEPENDS), and UFO_MAKE_ASSETS_FILE, the file to add to DEPENDS so that a rebuilt tool remakes
+# what it made (empty natively, where the target name does that).
+include_guard(GLOBAL)
+
+if(NOT CMAKE_CROSSCOMPILING)
+  add_executable(make_assets ${CMAKE_SOURCE_DIR}/tools/make_assets.cpp)
+  target_link_libraries(make_assets PRIVATE asset_source)
+  set(UFO_MAKE_ASSETS make_assets)
+  set(UFO_MAKE_ASSETS_FILE)
+  return()
+endif()
+
+include(ExternalProject)
+set(UFO_HOST_TOOLS_DIR ${CMAKE_BINARY_DIR}/host_tools)
+set(UFO_MAKE_ASSETS_HOST ${UFO_HOST_TOOLS_DIR}/make_assets)
+# A clean environment for the inner configure: the cross compiler must not leak into it.
+ExternalProject_Add(host_tools
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}/cmake/host_tools
+  BINARY_DIR ${UFO_HOST_TOOLS_DIR}
+  CMAKE_COMMAND ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX ${CMAKE_COMMAND}
+  CMAKE_ARGS -DUFO_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DCMAKE_BUILD_TYPE=Release
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${UFO_MAKE_ASSETS_HOST})
+add_executable(make_assets IMPORTED GLOBAL)
+set_target_properties(make_assets PROPERTIES IMPORTED_LOCATION ${UFO_MAKE_ASSETS_HOST})
+add_dependencies(make_assets host_tools)
+set(UFO_MAKE_ASSETS make_assets)
+set(UFO_MAKE_ASSETS_FILE ${UFO_MAKE_ASSETS_HOST})

@@ -1,0 +1,474 @@
+// The Windows window: the game's screen as an 8-bit DIB with the palette as its colour table,
+// stretched by whole numbers, and the keyboard messages turned into key presses.
+#include "platform/backend.h"
+
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/text.h"
+#include "platform/win32/win32_keys.h"
+#include "platform/win32/win32_text.h"
+
+#include <windows.h>
+// Needs the types of windows.h.
+#include <timeapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
+
+namespace {
+
+constexpr wchar_t WindowClassName[] = L"UfoWindow";
+
+struct ScreenBitmap {
+    BITMAPINFOHEADER Header;
+    RGBQUAD Colors[256];
+};
+
+struct WindowState {
+    HWND Window = nullptr;
+    HANDLE Timer = nullptr;
+    bool HighResolutionTimer = false;
+    ScreenBitmap Bitmap{};
+    std::int64_t CounterFrequency = 0;
+    std::int64_t RefreshNs = 1'000'000'000 / 60;
+    std::int64_t LastPresentNs = 0;
+    std::int64_t PresentCostNs = 0; // the slowest recent present, slowly forgotten
+    bool NeedsRedraw = false;       // the window lost its picture (resize, uncovered)
+    bool CloseRequested = false;
+    bool Fullscreen = false;
+    WINDOWPLACEMENT WindowedPlacement{};
+};
+WindowState Win;
+
+// Where the run-time line and the diagnostic go: the handles the parent gave, or its console.
+struct Streams {
+    bool Ready = false;
+    HANDLE Output = nullptr;
+    HANDLE Error = nullptr;
+    bool Seen = false; // someone will read them; otherwise an error is also shown in a message box
+    // What was written, for that message box: the lines are short and few.
+    char Written[1024] = {};
+    std::size_t WrittenLength = 0;
+};
+Streams Std;
+
+bool Usable(HANDLE handle) {
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+void SetUpStreams() {
+    if (Std.Ready) return;
+    Std.Ready = true;
+    Std.Output = GetStdHandle(STD_OUTPUT_HANDLE);
+    Std.Error = GetStdHandle(STD_ERROR_HANDLE);
+    // A GUI program gets no console of its own; started from one it writes where the parent
+    // looks, unless its output was redirected.
+    if ((!Usable(Std.Output) || !Usable(Std.Error)) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        const HANDLE console =
+            CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, 0, nullptr);
+        if (!Usable(Std.Output)) Std.Output = console;
+        if (!Usable(Std.Error)) Std.Error = console;
+    }
+    if (!Usable(Std.Output)) Std.Output = nullptr;
+    if (!Usable(Std.Error)) Std.Error = nullptr;
+    Std.Seen = Std.Output != nullptr || Std.Error != nullptr;
+}
+
+void WriteAll(HANDLE handle, const char* bytes, std::size_t count) {
+    while (handle != nullptr && count > 0) {
+        DWORD written = 0;
+        if (!WriteFile(handle, bytes, static_cast<DWORD>(count), &written, nullptr) || written == 0) return;
+        bytes += written;
+        count -= written;
+    }
+}
+
+void Remember(const char* bytes, std::size_t count) {
+    const std::size_t room = sizeof Std.Written - 1 - Std.WrittenLength;
+    count = std::min(count, room);
+    std::memcpy(Std.Written + Std.WrittenLength, bytes, count);
+    Std.WrittenLength += count;
+}
+
+// Started from Explorer nobody sees standard output: an error is shown where the player looks.
+void ShowErrorBox() {
+    if (Std.Seen || Std.WrittenLength == 0) return;
+    wchar_t message[sizeof Std.Written];
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < Std.WrittenLength; ++i)
+        message[length++] = Cp437ToWide(Std.Written[i]);
+    message[length] = L'\0';
+    MessageBoxW(Win.Window, message, L"Ufo", MB_OK | MB_ICONERROR);
+}
+
+std::int64_t NowNs() {
+    LARGE_INTEGER counter{};
+    QueryPerformanceCounter(&counter);
+    const std::int64_t ticks = counter.QuadPart;
+    const std::int64_t frequency = Win.CounterFrequency;
+    return ticks / frequency * 1'000'000'000 + ticks % frequency * 1'000'000'000 / frequency;
+}
+
+void Diagnose(const char* what) {
+    char line[256];
+    std::snprintf(line, sizeof line, "ufo: %s (system error %lu)\n", what, GetLastError());
+    BackendWriteDiagnostic(line);
+}
+
+void UpdateColorTable() {
+    for (int i = 0; i < 256; ++i) {
+        RGBQUAD& color = Win.Bitmap.Colors[i];
+        color.rgbRed = DacLevel(Display.Palette[i][0]);
+        color.rgbGreen = DacLevel(Display.Palette[i][1]);
+        color.rgbBlue = DacLevel(Display.Palette[i][2]);
+        color.rgbReserved = 0;
+    }
+}
+
+// The screen at the largest whole scale that fits, centred, black around.
+void Paint(HDC dc) {
+    RECT client{};
+    GetClientRect(Win.Window, &client);
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    const int scale = std::max(1, std::min(width / ScreenWidth, height / ScreenHeight));
+    const int left = (width - ScreenWidth * scale) / 2;
+    const int top = (height - ScreenHeight * scale) / 2;
+    const int right = left + ScreenWidth * scale;
+    const int bottom = top + ScreenHeight * scale;
+    const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    // The margins only, so that the picture never flickers through black.
+    const RECT margins[] = {
+        {0, 0, width, top}, {0, bottom, width, height}, {0, top, left, bottom}, {right, top, width, bottom}};
+    for (const RECT& margin : margins)
+        if (margin.right > margin.left && margin.bottom > margin.top) FillRect(dc, &margin, black);
+    UpdateColorTable();
+    SetStretchBltMode(dc, COLORONCOLOR);
+    StretchDIBits(dc, left, top, ScreenWidth * scale, ScreenHeight * scale, 0, 0, ScreenWidth, ScreenHeight,
+                  Display.Pixels, reinterpret_cast<const BITMAPINFO*>(&Win.Bitmap), DIB_RGB_COLORS, SRCCOPY);
+}
+
+void Present() {
+    const std::int64_t startNs = NowNs();
+    if (HDC dc = GetDC(Win.Window)) {
+        Paint(dc);
+        GdiFlush();
+        ReleaseDC(Win.Window, dc);
+    }
+    Display.Changed = false;
+    Win.NeedsRedraw = false;
+    Win.LastPresentNs = NowNs();
+    Win.PresentCostNs = std::max(Win.LastPresentNs - startNs, Win.PresentCostNs - Win.PresentCostNs / 32);
+}
+
+bool PresentDue() {
+    return Display.Changed || Win.NeedsRedraw;
+}
+
+// Presents when the picture changed, at most once per display refresh.
+void PresentIfDue() {
+    if (Win.Window != nullptr && PresentDue() && NowNs() - Win.LastPresentNs >= Win.RefreshNs) Present();
+}
+
+// A borderless window over the whole of the monitor the window is on, and back.
+void ToggleFullscreen() {
+    const HWND window = Win.Window;
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    if (!Win.Fullscreen) {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        Win.WindowedPlacement.length = sizeof Win.WindowedPlacement;
+        if (!GetWindowPlacement(window, &Win.WindowedPlacement) ||
+            !GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            Diagnose("cannot switch to full screen");
+            return;
+        }
+        SetWindowLongPtrW(window, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_OVERLAPPEDWINDOW));
+        const RECT& area = monitor.rcMonitor;
+        SetWindowPos(window, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                     SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+        Win.Fullscreen = true;
+    } else {
+        SetWindowLongPtrW(window, GWL_STYLE, style | WS_OVERLAPPEDWINDOW);
+        SetWindowPlacement(window, &Win.WindowedPlacement);
+        SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+        Win.Fullscreen = false;
+    }
+    Win.NeedsRedraw = true;
+}
+
+Win32Modifiers CurrentModifiers() {
+    auto down = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
+    Win32Modifiers modifiers;
+    modifiers.Shift = down(VK_SHIFT);
+    modifiers.Ctrl = down(VK_CONTROL);
+    modifiers.LeftAlt = down(VK_LMENU);
+    modifiers.RightAlt = down(VK_RMENU);
+    modifiers.NumLock = (GetKeyState(VK_NUMLOCK) & 1) != 0;
+    return modifiers;
+}
+
+// The window's frame for a client area of the given size at the window's DPI.
+SIZE FrameFor(int clientWidth, int clientHeight) {
+    RECT rect{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CLOSE:
+        // Ended by the pump once the message is handled; the game may be anywhere.
+        Win.CloseRequested = true;
+        return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        const Win32Modifiers modifiers = CurrentModifiers();
+        const bool repeat = (lParam & (1 << 30)) != 0;
+        if (IsWin32FullscreenToggle(static_cast<unsigned>(wParam), modifiers)) {
+            if (!repeat) ToggleFullscreen();
+            return 0;
+        }
+        // Alt+F4 closes the window as everywhere else on Windows.
+        if (message == WM_SYSKEYDOWN && wParam == VK_F4 && modifiers.LeftAlt)
+            return DefWindowProcW(window, message, wParam, lParam);
+        KeyPress press{};
+        const auto scan = static_cast<std::uint8_t>((lParam >> 16) & 0xFF);
+        const bool extended = (lParam & (1 << 24)) != 0;
+        if (TranslateWin32KeyDown(scan, extended, static_cast<unsigned>(wParam), modifiers, press))
+            PushKeyPress(press);
+        return 0;
+    }
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+        // Alt on its own would open the window menu and stop the game until it closed.
+        return 0;
+    case WM_CHAR: {
+        KeyPress press{};
+        if (TranslateWin32Char(static_cast<std::uint16_t>(wParam), press)) PushKeyPress(press);
+        return 0;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT paint{};
+        if (HDC dc = BeginPaint(window, &paint)) {
+            Paint(dc);
+            EndPaint(window, &paint);
+        }
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1; // painting covers every pixel
+    case WM_SIZE:
+        Win.NeedsRedraw = true;
+        return 0;
+    case WM_GETMINMAXINFO: {
+        const SIZE frame = FrameFor(ScreenWidth, ScreenHeight);
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+        limits->ptMinTrackSize = POINT{frame.cx, frame.cy};
+        return 0;
+    }
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another scale: the system suggests the window's new place.
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+void PumpMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) BackendExit(0);
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+        if (Win.CloseRequested) BackendExit(0);
+    }
+}
+
+// Waking from a wait takes a while; the last stretch is waited out awake, so that a pause ends
+// on time.
+std::int64_t AwakeNs() {
+    return Win.HighResolutionTimer ? 600'000 : 1'500'000;
+}
+
+// Sleeps until the deadline or a message, whichever comes first.
+void WaitUntil(std::int64_t deadlineNs) {
+    const std::int64_t now = NowNs();
+    if (deadlineNs - now > AwakeNs() && Win.Timer != nullptr) {
+        // The timer counts in 100 ns steps; negative is relative to now.
+        LARGE_INTEGER due{};
+        due.QuadPart = -(deadlineNs - AwakeNs() - now) / 100;
+        if (SetWaitableTimer(Win.Timer, &due, 0, nullptr, nullptr, FALSE)) {
+            if (Win.Window != nullptr)
+                MsgWaitForMultipleObjectsEx(1, &Win.Timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            else
+                WaitForSingleObject(Win.Timer, INFINITE);
+            return;
+        }
+    }
+    while (NowNs() < deadlineNs) {
+    }
+}
+
+void SetUpClock() {
+    if (Win.CounterFrequency != 0) return;
+    LARGE_INTEGER frequency{};
+    QueryPerformanceFrequency(&frequency);
+    Win.CounterFrequency = frequency.QuadPart > 0 ? frequency.QuadPart : 1;
+    Win.Timer =
+        CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+    Win.HighResolutionTimer = Win.Timer != nullptr;
+    if (Win.Timer == nullptr) {
+        // Before Windows 10 a timer keeps the system's tick of 15.6 ms unless asked for finer.
+        timeBeginPeriod(1);
+        Win.Timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
+    }
+}
+
+int StartScale() {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor)) return 1;
+    const int width = monitor.rcWork.right - monitor.rcWork.left;
+    const int height = monitor.rcWork.bottom - monitor.rcWork.top;
+    // The largest whole scale that leaves a margin of a tenth of the desktop.
+    return std::max(1, std::min(width * 9 / 10 / ScreenWidth, height * 9 / 10 / ScreenHeight));
+}
+
+} // namespace
+
+bool BackendOpenWindow() {
+    SetUpStreams();
+    SetUpClock();
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = WindowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    if (windowClass.hIcon == nullptr)
+        windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.lpszClassName = WindowClassName;
+    if (RegisterClassExW(&windowClass) == 0) {
+        Diagnose("no window can be opened");
+        return false;
+    }
+    const int scale = StartScale();
+    const SIZE frame = FrameFor(ScreenWidth * scale, ScreenHeight * scale);
+    Win.Window = CreateWindowExW(0, WindowClassName, L"Ufo", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, frame.cx, frame.cy, nullptr, nullptr, instance, nullptr);
+    if (Win.Window == nullptr) {
+        Diagnose("no window can be opened");
+        return false;
+    }
+    Win.Bitmap.Header.biSize = sizeof(BITMAPINFOHEADER);
+    Win.Bitmap.Header.biWidth = ScreenWidth;
+    Win.Bitmap.Header.biHeight = -ScreenHeight; // the top row first, as the screen keeps it
+    Win.Bitmap.Header.biPlanes = 1;
+    Win.Bitmap.Header.biBitCount = 8;
+    Win.Bitmap.Header.biCompression = BI_RGB;
+    Win.Bitmap.Header.biClrUsed = 256;
+    if (HDC dc = GetDC(Win.Window)) {
+        const int refresh = GetDeviceCaps(dc, VREFRESH);
+        if (refresh > 1) Win.RefreshNs = 1'000'000'000 / refresh;
+        ReleaseDC(Win.Window, dc);
+    }
+    ShowWindow(Win.Window, SW_SHOWNORMAL);
+    UpdateWindow(Win.Window);
+    Win.NeedsRedraw = true;
+    return true;
+}
+
+void BackendPause(int ms) {
+    SetUpClock();
+    const std::int64_t deadline = NowNs() + std::int64_t{ms} * 1'000'000;
+    // Presenting inside the pause keeps the frame as long as it was on a real VGA screen. A pause
+    // begins with a present when one is due; one that falls due later is made only if it can end
+    // before the deadline, else the next pause begins with it.
+    for (bool first = true;; first = false) {
+        PumpMessages();
+        if (first || deadline - NowNs() > Win.PresentCostNs) PresentIfDue();
+        const std::int64_t now = NowNs();
+        if (now >= deadline) return;
+        std::int64_t wakeNs = deadline;
+        const std::int64_t dueNs = Win.LastPresentNs + Win.RefreshNs;
+        if (Win.Window != nullptr && PresentDue() && dueNs > now && dueNs + Win.PresentCostNs < deadline)
+            wakeNs = dueNs;
+        WaitUntil(wakeNs);
+    }
+}
+
+void BackendPollEvents() {
+    PumpMessages();
+}
+
+void BackendWaitForEvent() {
+    SetUpClock();
+    PumpMessages();
+    PresentIfDue();
+    DWORD timeoutMs = 250;
+    if (PresentDue()) {
+        const std::int64_t untilPresent = Win.LastPresentNs + Win.RefreshNs - NowNs();
+        timeoutMs = static_cast<DWORD>(std::max<std::int64_t>(1, untilPresent / 1'000'000 + 1));
+    }
+    if (Win.Window == nullptr) {
+        Sleep(100);
+        return;
+    }
+    MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
+void BackendExit(int exitCode) {
+    if (exitCode != 0) ShowErrorBox();
+    if (Win.Window != nullptr) {
+        const HWND window = Win.Window;
+        Win.Window = nullptr;
+        DestroyWindow(window);
+    }
+    std::fflush(stdout);
+    ExitProcess(static_cast<UINT>(exitCode));
+}
+
+std::uint64_t BackendClockSeed() {
+    SetUpClock();
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    return (std::uint64_t{now.dwHighDateTime} << 32 | now.dwLowDateTime) ^
+           static_cast<std::uint64_t>(NowNs());
+}
+
+void BackendWriteOutput(const char* bytes, std::size_t count) {
+    SetUpStreams();
+    Remember(bytes, count);
+    WriteAll(Std.Output, bytes, count);
+}
+
+void BackendWriteDiagnostic(const char* line) {
+    SetUpStreams();
+    const std::size_t count = std::strlen(line);
+    Remember(line, count);
+    WriteAll(Std.Error, line, count);
+}
+
+void BackendShowEnded(const char* title) {
+    if (Win.Window == nullptr) return;
+    wchar_t wide[512];
+    if (MultiByteToWideChar(CP_UTF8, 0, title, -1, wide, 512) > 0) SetWindowTextW(Win.Window, wide);
+}

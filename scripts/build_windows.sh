@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows game on Debian: build-windows/dist/ holds ufo.exe and its files, and
+# build-windows/ufo-<version>-windows.zip the same, ready to copy to a Windows machine.
+#   scripts/build_windows.sh [build-folder]     (default: build-windows)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build-windows}"
+"$root/scripts/need_packages.sh" cmake make g++ mingw-w64
+# The tests need Wine to run; scripts/test_windows.sh builds and runs them.
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+ls -l "$build/dist/ufo.exe" "$build"/ufo-*-windows.zip

@@ -1,0 +1,99 @@
+#include "platform/win32/win32_keys.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct KeyCase {
+    const char* What;
+    std::uint8_t ScanCode;
+    bool Extended;
+    unsigned VirtualKey;
+    Win32Modifiers Modifiers;
+    bool Gives;
+    KeyPress Press;
+};
+
+constexpr Win32Modifiers None{};
+constexpr Win32Modifiers Shift{true, false, false, false, false};
+constexpr Win32Modifiers Ctrl{false, true, false, false, false};
+constexpr Win32Modifiers Alt{false, false, true, false, false};
+constexpr Win32Modifiers AltGr{false, true, false, true, false};
+constexpr Win32Modifiers NumLock{false, false, false, false, true};
+
+// Scan codes and virtual keys as a US keyboard sends them.
+const KeyCase KeyCases[] = {
+    {"grey Up", 0x48, true, 0x26, None, true, {0, 72}},
+    {"grey Up with NumLock on", 0x48, true, 0x26, NumLock, true, {0, 72}},
+    {"keypad 8 with NumLock off", 0x48, false, 0x26, None, true, {0, 72}},
+    {"keypad 8 with NumLock on types a digit", 0x48, false, 0x68, NumLock, false, {}},
+    {"grey Left", 0x4B, true, 0x25, None, true, {0, 75}},
+    {"grey Right", 0x4D, true, 0x27, None, true, {0, 77}},
+    {"grey Down", 0x50, true, 0x28, None, true, {0, 80}},
+    {"Ctrl with Left", 0x4B, true, 0x25, Ctrl, true, {0, 115}},
+    {"Alt with Up", 0x48, true, 0x26, Alt, true, {0, 152}},
+    {"grey Delete", 0x53, true, 0x2E, None, true, {0, 83}},
+    {"Escape", 0x01, false, 0x1B, None, true, {27, 1}},
+    {"Enter", 0x1C, false, 0x0D, None, true, {13, 28}},
+    {"keypad Enter", 0x1C, true, 0x0D, None, true, {13, 28}},
+    {"Backspace", 0x0E, false, 0x08, None, true, {8, 14}},
+    {"Tab", 0x0F, false, 0x09, None, true, {9, 15}},
+    {"Shift with Tab", 0x0F, false, 0x09, Shift, true, {0, 15}},
+    {"F1", 0x3B, false, 0x70, None, true, {0, 59}},
+    {"Shift with F10", 0x44, false, 0x79, Shift, true, {0, 93}},
+    {"Alt with F12", 0x58, false, 0x7B, Alt, true, {0, 140}},
+    {"F11", 0x57, false, 0x7A, None, true, {0, 133}},
+    {"Alt with Q", 0x10, false, 0x51, Alt, true, {0, 16}},
+    {"Alt with 1", 0x02, false, 0x31, Alt, true, {0, 120}},
+    {"Alt with 0", 0x0B, false, 0x30, Alt, true, {0, 129}},
+    {"Ctrl with C", 0x2E, false, 0x43, Ctrl, true, {3, 46}},
+    // On a French layout the key at Q's place is A: Ctrl follows the letter, the scan the place.
+    {"Ctrl with the layout's A at Q's place", 0x10, false, 0x41, Ctrl, true, {1, 16}},
+    {"a letter types through WM_CHAR", 0x1E, false, 0x41, None, false, {}},
+    {"AltGr with Q types through WM_CHAR", 0x10, false, 0x51, AltGr, false, {}},
+    {"Space types through WM_CHAR", 0x39, false, 0x20, None, false, {}},
+    {"a Shift key alone", 0x2A, false, 0x10, Shift, false, {}},
+};
+
+TEST(Win32Keys, KeyDownGivesThePcCodes) {
+    for (const KeyCase& key : KeyCases) {
+        KeyPress press{0xEE, 0xEE};
+        EXPECT_EQ(TranslateWin32KeyDown(key.ScanCode, key.Extended, key.VirtualKey, key.Modifiers, press),
+                  key.Gives)
+            << key.What;
+        if (key.Gives) {
+            EXPECT_EQ(press.Char, key.Press.Char) << key.What;
+            EXPECT_EQ(press.Scan, key.Press.Scan) << key.What;
+        }
+    }
+}
+
+TEST(Win32Keys, CharactersBecomeCodePage437AndControlsAndMissingOnesGiveNothing) {
+    const struct {
+        std::uint16_t Unit;
+        bool Gives;
+        std::uint8_t Char;
+    } cases[] = {
+        {u'a', true, 'a'},       {u' ', true, ' '},     {u'\u00E9', true, 0x82}, {u'\u00D6', true, 0x99},
+        {u'\u00FC', true, 0x81}, {u'\u0151', false, 0}, {u'\u20AC', false, 0},   {0x1B, false, 0},
+        {0x0D, false, 0},        {0x03, false, 0},      {0xD83D, false, 0},      {0xDE00, false, 0},
+    };
+    for (const auto& c : cases) {
+        KeyPress press{0xEE, 0xEE};
+        EXPECT_EQ(TranslateWin32Char(c.Unit, press), c.Gives) << std::hex << c.Unit;
+        if (c.Gives) {
+            EXPECT_EQ(press.Char, c.Char) << std::hex << c.Unit;
+            EXPECT_EQ(press.Scan, 0) << std::hex << c.Unit;
+        }
+    }
+}
+
+TEST(Win32Keys, AltEnterTogglesTheFullScreenButAltGrEnterDoesNot) {
+    EXPECT_TRUE(IsWin32FullscreenToggle(0x0D, Alt));
+    EXPECT_TRUE(IsWin32FullscreenToggle(0x0D, Win32Modifiers{false, false, false, true, false}));
+    EXPECT_FALSE(IsWin32FullscreenToggle(0x0D, AltGr));
+    EXPECT_FALSE(IsWin32FullscreenToggle(0x0D, None));
+    EXPECT_FALSE(IsWin32FullscreenToggle(0x1B, Alt));
+}
+
+} // namespace
