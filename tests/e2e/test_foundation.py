@@ -123,6 +123,30 @@ class Endings(WindowTest):
             self.assertIn("Ufo.pal", game.stderr().decode(errors="replace"))
 
 
+class ClosedStreams(WindowTest):
+    """Started with standard streams closed, the game must not write into whatever takes their
+    numbers (the display connection) and hang there: every ending keeps its code."""
+
+    CASES = {"1>&-": (1,), "2>&-": (2,), "1>&- 2>&-": (1, 2), "0<&- 1>&- 2>&-": (0, 1, 2)}
+
+    def test_a_missing_palette_still_ends_with_its_code(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            folder = copy_dist(scratch)
+            os.remove(os.path.join(folder, "Ufo.pal"))
+            for shell, closed in self.CASES.items():
+                with self.subTest(streams=shell):
+                    game = self.session.start_game(folder, closed)
+                    self.assert_ends_with(game, 2)
+
+    def test_escape_still_ends_with_0(self):
+        for shell, closed in self.CASES.items():
+            with self.subTest(streams=shell):
+                game, _ = self.launch(closed=closed)
+                self.session.start_flight(game)
+                self.session.key("Escape")
+                self.assert_ends_with(game, 0)
+
+
 class NoDisplay(unittest.TestCase):
     def test_without_a_display_the_graphics_error_and_1(self):
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}

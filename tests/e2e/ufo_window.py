@@ -365,13 +365,19 @@ def wait_for(condition, timeout, interval=0.05, what="condition", last=None):
 
 
 class Game:
-    def __init__(self, session, folder):
+    def __init__(self, session, folder, closed=()):
+        """closed: standard descriptors (0, 1, 2) that the game starts without."""
         self.session = session
         self.out = tempfile.TemporaryFile()
         self.err = tempfile.TemporaryFile()
+
+        def close_streams():
+            for descriptor in closed:
+                os.close(descriptor)
+
         self.proc = subprocess.Popen([os.path.join(folder, "ufo")], cwd=folder, env=session.env,
                                      stdin=subprocess.DEVNULL, stdout=self.out, stderr=self.err,
-                                     start_new_session=True)
+                                     start_new_session=True, preexec_fn=close_streams if closed else None)
         self.window = None
 
     def alive(self):
@@ -543,8 +549,8 @@ class Session:
 
     # the game
 
-    def start_game(self, folder=None):
-        game = Game(self, folder or PATHS.dist)
+    def start_game(self, folder=None, closed=()):
+        game = Game(self, folder or PATHS.dist, closed)
         self.games.append(game)
         return game
 
@@ -655,9 +661,9 @@ class WindowTest(unittest.TestCase):
             self._session = self.new_session(extra_server_args=self.server_args)
         return self._session
 
-    def launch(self, folder=None, session=None):
+    def launch(self, folder=None, session=None, closed=()):
         session = session or self.session
-        game = session.start_game(folder)
+        game = session.start_game(folder, closed)
         picture = session.wait_window(game)
         return game, picture
 
