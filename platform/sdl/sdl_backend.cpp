@@ -5,6 +5,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_x11.h"
 
 #include <SDL.h>
 
@@ -15,7 +16,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#ifdef __linux__
 #include <sys/prctl.h>
+#endif
 
 namespace {
 
@@ -41,6 +44,7 @@ struct WindowState {
     bool Fullscreen = false;
     int WindowedWidth = 0;
     int WindowedHeight = 0;
+    void* DisplayConnection = nullptr; // the X connection to wait on, when there is one
 };
 WindowState Win;
 
@@ -51,11 +55,21 @@ std::int64_t NowNs() {
 }
 
 void SleepUntil(std::int64_t deadlineNs) {
+#if UFO_HAVE_CLOCK_NANOSLEEP
     timespec deadline{};
     deadline.tv_sec = static_cast<time_t>(deadlineNs / 1'000'000'000);
     deadline.tv_nsec = static_cast<long>(deadlineNs % 1'000'000'000);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
+#else
+    // Without sleeps to an absolute time, sleeps for what is left, again after an interruption.
+    for (std::int64_t left = deadlineNs - NowNs(); left > 0; left = deadlineNs - NowNs()) {
+        timespec span{};
+        span.tv_sec = static_cast<time_t>(left / 1'000'000'000);
+        span.tv_nsec = static_cast<long>(left % 1'000'000'000);
+        nanosleep(&span, nullptr);
+    }
+#endif
 }
 
 // Waking from a sleep takes tens of microseconds; the last of them are waited out awake, so that
@@ -65,6 +79,19 @@ void WaitUntil(std::int64_t deadlineNs) {
     if (deadlineNs - NowNs() > AwakeNs) SleepUntil(deadlineNs - AwakeNs);
     while (NowNs() < deadlineNs) {
     }
+}
+
+// Returns when events may have arrived or timeoutMs passed. SDL's own wait is not used: it wakes
+// itself with an event sent to the window over a second display connection, and when the window is
+// taken down straight after (a close, an Esc) that event can reach the server after the window
+// has gone, and the server's error ends the program with 1 as SDL closes that connection.
+void WaitForEvents(int timeoutMs) {
+    // Game controllers and the like deliver nothing on the display connection; SDL polls them.
+    constexpr int LookAgainMs = 4;
+    if (SDL_WasInit(SDL_INIT_JOYSTICK | SDL_INIT_SENSOR) != 0) timeoutMs = std::min(timeoutMs, LookAgainMs);
+    if (WaitForDisplay(Win.DisplayConnection, timeoutMs)) return;
+    // No connection to wait on: look again every few milliseconds.
+    SleepUntil(NowNs() + std::int64_t{std::min(timeoutMs, LookAgainMs)} * 1'000'000);
 }
 
 void Diagnose(const char* what) {
@@ -192,8 +219,11 @@ bool BackendOpenWindow() {
     // Presenting must never wait for the display: the pause keeps the game's time.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+#ifdef __linux__
     // Sleeps end when asked: the system's usual slack would add up to 50 us to every frame.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
+    GuardDisplayErrors();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Diagnose("no window can be opened");
         return false;
@@ -240,6 +270,7 @@ bool BackendOpenWindow() {
     if (SDL_GetWindowDisplayMode(Win.Window.get(), &mode) == 0 && mode.refresh_rate > 0)
         Win.RefreshNs = 1'000'000'000 / mode.refresh_rate;
     SDL_StartTextInput();
+    Win.DisplayConnection = DisplayConnectionOf(Win.Window.get());
     Win.NeedsRedraw = true;
     return true;
 }
@@ -259,7 +290,7 @@ void BackendPause(int ms) {
         if (Win.Window && PresentDue() && dueNs > now && dueNs + Win.PresentCostNs < deadline) wakeNs = dueNs;
         if (wakeNs - now > 2'000'000 && Win.VideoUp) {
             // Wakes for events; the last stretch is waited to the exact time.
-            SDL_WaitEventTimeout(nullptr, static_cast<int>((wakeNs - now - 1'000'000) / 1'000'000));
+            WaitForEvents(static_cast<int>((wakeNs - now - 1'000'000) / 1'000'000));
         } else {
             WaitUntil(wakeNs);
         }
@@ -282,10 +313,11 @@ void BackendWaitForEvent() {
         const std::int64_t untilPresent = Win.LastPresentNs + Win.RefreshNs - NowNs();
         timeoutMs = static_cast<int>(std::max<std::int64_t>(1, untilPresent / 1'000'000 + 1));
     }
-    SDL_WaitEventTimeout(nullptr, timeoutMs);
+    WaitForEvents(timeoutMs);
 }
 
 void BackendExit(int exitCode) {
+    EndingBegins();
     std::fflush(stdout);
     Win.Texture.reset();
     Win.Renderer.reset();

@@ -2,6 +2,7 @@
 iconifying, closing — and a flood of keys: the game neither crashes nor hangs, keeps its picture
 right, and ends with 0."""
 
+import os
 import tempfile
 import time
 
@@ -156,6 +157,9 @@ class Desktop(FaultTest):
 
 class Endings(FaultTest):
     def test_the_close_button_ends_every_phase_with_0(self):
+        """A close races the game's own waiting: repeated, as a loaded machine makes the race
+        likelier (UFO_E2E_CLOSE_ROUNDS sets how often)."""
+
         def prompt(game):
             pass
 
@@ -166,11 +170,16 @@ class Endings(FaultTest):
             self.session.start_flight(game)
             self.wait_crash(self.session, game)
 
-        for phase in (prompt, flight, crash):
-            with self.subTest(phase=phase.__name__):
-                game, _ = self.launch()
-                phase(game)
-                self.assert_closes(game)
+        rounds = int(os.environ.get("UFO_E2E_CLOSE_ROUNDS", "3"))
+        for round in range(rounds):
+            for phase in (prompt, flight, crash):
+                with self.subTest(round=round, phase=phase.__name__):
+                    game, _ = self.launch()
+                    try:
+                        phase(game)
+                        self.assert_closes(game)
+                    finally:
+                        game.stop()
 
     def test_a_flood_of_keys_neither_grows_memory_nor_disturbs_the_game(self):
         game, start = self.launch()
