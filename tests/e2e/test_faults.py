@@ -6,7 +6,7 @@ import os
 import tempfile
 import time
 
-from ufo_window import PIC_H, PIC_W, WindowTest, land, main, wait_for
+from ufo_window import LANDED, LANDED_AT, PIC_H, PIC_W, WindowTest, main, wait_for
 
 
 class FaultTest(WindowTest):
@@ -214,16 +214,19 @@ class Endings(FaultTest):
 
 
 class Landing(FaultTest):
-    def landed_game(self, attempts=3):
-        """A game showing the congratulation; landing by hand may fail, so a few games are tried."""
-        for _ in range(attempts):
-            game, start = self.launch()
-            picture = land(self.session, game, start)
-            if picture is not None:
-                return game, picture
-            self.session.close_button()
-            self.assert_ends_with(game, 0)
-        self.fail(f"no gentle landing in {attempts} games")
+    def landed_game(self):
+        """A game showing the congratulation: the flight starts just above the middle of a pad,
+        sinking slowly enough to land gently without a key."""
+        game, start = self.launch(start={"UFO_E2E_ABOVE_GROUND": "250 20 0 0.2"})
+        self.session.start_flight(game)
+        left, top, _ = self.session.pic_origin(game)
+
+        def landed():
+            self.assertTrue(game.alive(), f"the game ended with {game.proc.returncode} before the congratulation")
+            picture = self.session.picture_at(left, top)
+            return picture if picture.read_text(*LANDED_AT, len(LANDED)) == LANDED else None
+
+        return game, wait_for(landed, 5, what="the congratulation")
 
     def test_the_close_button_ends_the_congratulation_with_0(self):
         game, _ = self.landed_game()

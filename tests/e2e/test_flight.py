@@ -81,12 +81,14 @@ class Flight(WindowTest):
         self.assert_ends_with(game, 0)
 
     def test_side_arrows_push_the_craft_with_a_flame_on_the_far_side(self):
-        # The craft starts drifting right at 1 pixel a frame, about 100 pixels a second.
+        # The craft drifts right at 1 pixel a frame, about 100 pixels a second. It starts low in the
+        # middle, thrown upwards: about three and a half seconds pass before it could touch ground.
+        start = {"UFO_E2E_START": "300 300 1 -3.4"}
         cases = (("Left", "firert", lambda speed: speed < 0),
                  ("Right", "firelt", lambda speed: speed > 150))
         for key, flame, pushed in cases:
             with self.subTest(key=key):
-                game, _ = self.launch()
+                game, _ = self.launch(start=start)
                 self.session.start_flight(game)
 
                 def speed(samples):
@@ -98,7 +100,7 @@ class Flight(WindowTest):
                     return len(samples) > 2 and pushed(speed(samples)) and {1, 2} & flames
 
                 samples = self.sample_while_held(
-                    game, key, done, timeout=2.5,
+                    game, key, done, timeout=3,
                     seen=lambda samples: f"craft at {[c for _, _, c in samples]}, flames "
                                          f"{[p.flame(c, flame) for _, p, c in samples]}")
                 fuels = [picture.fuel() for _, picture, _ in samples]
