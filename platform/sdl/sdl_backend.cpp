@@ -85,11 +85,11 @@ void WaitUntil(std::int64_t deadlineNs) {
 // itself with an event sent to the window over a second display connection, and when the window is
 // taken down straight after (a close, an Esc) that event can reach the server after the window
 // has gone, and the server's error ends the program with 1 as SDL closes that connection.
-void WaitForEvents(int timeoutMs) {
+void WaitForEvents(int timeoutMs, bool changesWake) {
     // Game controllers and the like deliver nothing on the display connection; SDL polls them.
     constexpr int LookAgainMs = 4;
     if (SDL_WasInit(SDL_INIT_JOYSTICK | SDL_INIT_SENSOR) != 0) timeoutMs = std::min(timeoutMs, LookAgainMs);
-    if (WaitForDisplay(Win.DisplayConnection, timeoutMs)) return;
+    if (WaitForDisplay(Win.DisplayConnection, timeoutMs, changesWake)) return;
     // No connection to wait on: look again every few milliseconds.
     SleepUntil(NowNs() + std::int64_t{std::min(timeoutMs, LookAgainMs)} * 1'000'000);
 }
@@ -205,8 +205,10 @@ void HandleEvent(const SDL_Event& event) {
     }
 }
 
-void PumpEvents() {
+// Window changes (a new size, an exposure) are taken once per pause or wait, however many came.
+void PumpEvents(bool withWindowChanges) {
     if (!Win.VideoUp) return;
+    if (withWindowChanges) ReleaseWindowChanges(Win.DisplayConnection);
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
         HandleEvent(event);
@@ -281,7 +283,7 @@ void BackendPause(int ms) {
     // begins with a present when one is due; one that falls due later is made only if it can end
     // before the deadline, else the next pause begins with it.
     for (bool first = true;; first = false) {
-        PumpEvents();
+        PumpEvents(first);
         if (first || deadline - NowNs() > Win.PresentCostNs) PresentIfDue();
         const std::int64_t now = NowNs();
         if (now >= deadline) return;
@@ -290,7 +292,7 @@ void BackendPause(int ms) {
         if (Win.Window && PresentDue() && dueNs > now && dueNs + Win.PresentCostNs < deadline) wakeNs = dueNs;
         if (wakeNs - now > 2'000'000 && Win.VideoUp) {
             // Wakes for events; the last stretch is waited to the exact time.
-            WaitForEvents(static_cast<int>((wakeNs - now - 1'000'000) / 1'000'000));
+            WaitForEvents(static_cast<int>((wakeNs - now - 1'000'000) / 1'000'000), false);
         } else {
             WaitUntil(wakeNs);
         }
@@ -298,11 +300,11 @@ void BackendPause(int ms) {
 }
 
 void BackendPollEvents() {
-    PumpEvents();
+    PumpEvents(false);
 }
 
 void BackendWaitForEvent() {
-    PumpEvents();
+    PumpEvents(true);
     PresentIfDue();
     if (!Win.VideoUp) {
         SleepUntil(NowNs() + 100'000'000);
@@ -313,7 +315,7 @@ void BackendWaitForEvent() {
         const std::int64_t untilPresent = Win.LastPresentNs + Win.RefreshNs - NowNs();
         timeoutMs = static_cast<int>(std::max<std::int64_t>(1, untilPresent / 1'000'000 + 1));
     }
-    WaitForEvents(timeoutMs);
+    WaitForEvents(timeoutMs, true);
 }
 
 void BackendExit(int exitCode) {

@@ -11,9 +11,17 @@ void GuardDisplayErrors();
 // The game has decided how it ends; nothing the display says may change the exit code now.
 void EndingBegins();
 
-// The display connection of the window, or nullptr when it is not on X.
+// The display connection of the window, or nullptr when it is not on X. From then on the window's
+// changes are held for ReleaseWindowChanges.
 void* DisplayConnectionOf(SDL_Window* window);
 
-// Waits until the display connection has input or timeoutMs passed; false when it cannot wait on
-// this connection (then the caller sleeps instead).
-bool WaitForDisplay(void* connection, int timeoutMs);
+// The moves, resizes and exposures of the window, and the pointer's crossings of its edge, are held
+// back as they arrive, the latest of each kind kept; this hands those to SDL, ahead of whatever else
+// waits. SDL asks the server twice about every single resize, so a storm of them would keep it
+// busy (and deaf to keys) for as long as it took to catch up, and Xlib's queue would grow
+// meanwhile. Other events, the keys among them, keep their order.
+void ReleaseWindowChanges(void* connection);
+
+// Waits until the display connection has input or timeoutMs passed; a change held back counts as
+// input when changesWake. False when it cannot wait on this connection (the caller then sleeps).
+bool WaitForDisplay(void* connection, int timeoutMs, bool changesWake);

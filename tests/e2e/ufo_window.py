@@ -57,9 +57,10 @@ PATHS = None  # set by main()
 
 
 class Paths:
-    def __init__(self, dist, source, send_close, wm, e2e_game):
+    def __init__(self, dist, source, send_close, wm, e2e_game, resize_storm):
         self.dist = os.path.abspath(dist)
         self.e2e_game = os.path.abspath(e2e_game)
+        self.resize_storm = os.path.abspath(resize_storm)
         self.source = os.path.abspath(source)
         self.send_close = os.path.abspath(send_close)
         self.wm = os.path.abspath(wm)
@@ -75,8 +76,9 @@ def main():
     parser.add_argument("--send-close", required=True)
     parser.add_argument("--wm", required=True)
     parser.add_argument("--e2e-game", required=True)
+    parser.add_argument("--resize-storm", required=True)
     known, rest = parser.parse_known_args()
-    PATHS = Paths(known.dist, known.source, known.send_close, known.wm, known.e2e_game)
+    PATHS = Paths(known.dist, known.source, known.send_close, known.wm, known.e2e_game, known.resize_storm)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
