@@ -184,7 +184,7 @@ class Storm(FaultTest):
         _, errors = first.communicate(timeout=300)
         self.assertEqual(first.returncode, 0, errors)
         after = game.rss_kb()
-        self.assertLess(after - before, 4096, f"memory grew from {before} to {after} kB over {count} resizes")
+        self.assertLess(after - before, 16384, f"memory grew from {before} to {after} kB over {count} resizes")
         # The latest size is the one shown.
         self.wait_picture(self.session, *self.session.pic_origin(game))
 

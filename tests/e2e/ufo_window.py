@@ -564,6 +564,14 @@ class Session:
             return None
         return Picture(self.files, shot, left, top, width // PIC_W)
 
+    def window_picture(self, game):
+        """The picture from a screenshot of the game's window alone: a quarter of the whole
+        screen's bytes, so that samples come quicker."""
+        data = self.run("xwd", "-id", str(game.window), "-silent", "-display", self.display).stdout
+        shot = parse_xwd(data)
+        scale = max(1, min(shot.width // PIC_W, shot.height // PIC_H))
+        return Picture(self.files, shot, (shot.width - PIC_W * scale) // 2, (shot.height - PIC_H * scale) // 2, scale)
+
     def picture_at(self, left, top, scale=1):
         """The picture at a known place, which is quicker than finding it."""
         return Picture(self.files, self.shot(), left, top, scale)
