@@ -57,10 +57,11 @@ PATHS = None  # set by main()
 
 
 class Paths:
-    def __init__(self, dist, source, send_close, wm, e2e_game, resize_storm):
+    def __init__(self, dist, source, send_close, wm, e2e_game=None, resize_storm=None):
         self.dist = os.path.abspath(dist)
-        self.e2e_game = os.path.abspath(e2e_game)
-        self.resize_storm = os.path.abspath(resize_storm)
+        # The test build's game and the storm maker; only the tests that use them need them.
+        self.e2e_game = e2e_game and os.path.abspath(e2e_game)
+        self.resize_storm = resize_storm and os.path.abspath(resize_storm)
         self.source = os.path.abspath(source)
         self.send_close = os.path.abspath(send_close)
         self.wm = os.path.abspath(wm)
