@@ -106,14 +106,18 @@ class SideArrows(HeldKeys):
 
                 def done(samples):
                     flames = {picture.flame(craft, flame) for _, picture, craft in samples}
-                    return len(samples) > 2 and pushed(speed(samples)) and {1, 2} & flames
+                    # A speed taken between two screenshots is rough; the five thrusts that any
+                    # push takes must also show on the gauge.
+                    return (len(samples) > 2 and pushed(speed(samples)) and {1, 2} & flames and
+                            (samples[-1][1].fuel() or 200) <= 195)
 
                 samples = self.sample_while_held(
                     game, key, done, timeout=3,
                     seen=lambda samples: f"craft at {[c for _, _, c in samples]}, flames "
                                          f"{[p.flame(c, flame) for _, p, c in samples]}")
                 fuels = [picture.fuel() for _, picture, _ in samples]
-                self.assertLess(fuels[-1], fuels[0])
+                self.assertNotIn(None, fuels, "the gauge did not read as a gauge")
+                self.assertEqual(fuels, sorted(fuels, reverse=True), "the fuel went up")
                 self.session.key("Escape")
                 self.assert_ends_with(game, 0)
 
