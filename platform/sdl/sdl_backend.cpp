@@ -46,7 +46,10 @@ struct WindowState {
     int WindowedHeight = 0;
     void* DisplayConnection = nullptr; // the X connection to wait on, when there is one
 };
-WindowState Win;
+// Never destroyed at exit: when the display connection is lost, Xlib ends the program from inside
+// SDL, and taking the window down then would wait for ever on the dead connection. Every ending of
+// the game takes it down itself.
+WindowState& Win = *new WindowState;
 
 std::int64_t NowNs() {
     timespec now{};

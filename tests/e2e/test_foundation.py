@@ -113,6 +113,14 @@ class Endings(WindowTest):
         self.assertEqual(game.stdout(), b"")
         wait_for(lambda: not self.session.windows_named("^Ufo$"), 5, what="the window to go")
 
+    def test_a_lost_display_ends_the_game_instead_of_hanging(self):
+        game, _ = self.launch()
+        self.session.start_flight(game)
+        self.session.server.kill()
+        self.session.server.wait(timeout=10)
+        # The display's library reports the lost connection and ends the program with 1.
+        self.assertEqual(game.wait_exit(10), 1, game.stderr().decode(errors="replace"))
+
     def test_missing_palette_gives_runtime_error_2(self):
         with tempfile.TemporaryDirectory() as scratch:
             folder = copy_dist(scratch)
