@@ -8,6 +8,7 @@
 #include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window_manager.h"
+#include "platform/sdl/sdl_x11.h"
 
 #include <SDL.h>
 
@@ -18,7 +19,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#ifdef __linux__
 #include <sys/prctl.h>
+#endif
 
 namespace {
 
@@ -47,8 +50,12 @@ struct WindowState {
     int WindowedY = 0;
     int WindowedWidth = 0;
     int WindowedHeight = 0;
+    void* DisplayConnection = nullptr; // the X connection to wait on, when there is one
 };
-WindowState Win;
+// Never destroyed at exit: when the display connection is lost, Xlib ends the program from inside
+// SDL, and taking the window down then would wait for ever on the dead connection. Every ending of
+// the game takes it down itself.
+WindowState& Win = *new WindowState;
 
 std::int64_t NowNs() {
     timespec now{};
@@ -57,11 +64,21 @@ std::int64_t NowNs() {
 }
 
 void SleepUntil(std::int64_t deadlineNs) {
+#if UFO_HAVE_CLOCK_NANOSLEEP
     timespec deadline{};
     deadline.tv_sec = static_cast<time_t>(deadlineNs / 1'000'000'000);
     deadline.tv_nsec = static_cast<long>(deadlineNs % 1'000'000'000);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
+#else
+    // Without sleeps to an absolute time, sleeps for what is left, again after an interruption.
+    for (std::int64_t left = deadlineNs - NowNs(); left > 0; left = deadlineNs - NowNs()) {
+        timespec span{};
+        span.tv_sec = static_cast<time_t>(left / 1'000'000'000);
+        span.tv_nsec = static_cast<long>(left % 1'000'000'000);
+        nanosleep(&span, nullptr);
+    }
+#endif
 }
 
 // Waking from a sleep takes tens of microseconds; the last of them are waited out awake, so that
@@ -71,6 +88,19 @@ void WaitUntil(std::int64_t deadlineNs) {
     if (deadlineNs - NowNs() > AwakeNs) SleepUntil(deadlineNs - AwakeNs);
     while (NowNs() < deadlineNs) {
     }
+}
+
+// Returns when events may have arrived or timeoutMs passed. SDL's own wait is not used: it wakes
+// itself with an event sent to the window over a second display connection, and when the window is
+// taken down straight after (a close, an Esc) that event can reach the server after the window
+// has gone, and the server's error ends the program with 1 as SDL closes that connection.
+// Game controllers deliver nothing on the display connection: while one is plugged in, the
+// callers shorten the wait (GamepadWaitLimitMs); a new one is noticed at the next look.
+void WaitForEvents(int timeoutMs, bool changesWake) {
+    constexpr int LookAgainMs = 4;
+    if (WaitForDisplay(Win.DisplayConnection, timeoutMs, changesWake)) return;
+    // No connection to wait on: look again every few milliseconds.
+    SleepUntil(NowNs() + std::int64_t{std::min(timeoutMs, LookAgainMs)} * 1'000'000);
 }
 
 void Diagnose(const char* what) {
@@ -199,8 +229,10 @@ void HandleEvent(const SDL_Event& event) {
     }
 }
 
-void PumpEvents() {
+// Window changes (a new size, an exposure) are taken once per pause or wait, however many came.
+void PumpEvents(bool withWindowChanges) {
     if (!Win.VideoUp) return;
+    if (withWindowChanges) ReleaseWindowChanges(Win.DisplayConnection);
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
         if (!GamepadHandleEvent(event)) HandleEvent(event);
@@ -214,8 +246,11 @@ bool BackendOpenWindow() {
     // Presenting must never wait for the display: the pause keeps the game's time.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+#ifdef __linux__
     // Sleeps end when asked: the system's usual slack would add up to 50 us to every frame.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
+    GuardDisplayErrors();
     int started = 0;
     {
         const QuietStandardError quiet;
@@ -268,6 +303,7 @@ bool BackendOpenWindow() {
         Win.RefreshNs = 1'000'000'000 / mode.refresh_rate;
     SDL_StartTextInput();
     GamepadStart();
+    Win.DisplayConnection = DisplayConnectionOf(Win.Window.get());
     Win.NeedsRedraw = true;
     return true;
 }
@@ -278,7 +314,7 @@ void BackendPause(int ms) {
     // begins with a present when one is due; one that falls due later is made only if it can end
     // before the deadline, else the next pause begins with it.
     for (bool first = true;; first = false) {
-        PumpEvents();
+        PumpEvents(first);
         if (first || deadline - NowNs() > Win.PresentCostNs) PresentIfDue();
         const std::int64_t now = NowNs();
         if (now >= deadline) return;
@@ -287,7 +323,7 @@ void BackendPause(int ms) {
         if (Win.Window && PresentDue() && dueNs > now && dueNs + Win.PresentCostNs < deadline) wakeNs = dueNs;
         if (wakeNs - now > 2'000'000 && Win.VideoUp) {
             // Wakes for events; the last stretch is waited to the exact time.
-            SDL_WaitEventTimeout(nullptr, static_cast<int>((wakeNs - now - 1'000'000) / 1'000'000));
+            WaitForEvents(static_cast<int>((wakeNs - now - 1'000'000) / 1'000'000), false);
         } else {
             WaitUntil(wakeNs);
         }
@@ -295,11 +331,11 @@ void BackendPause(int ms) {
 }
 
 void BackendPollEvents() {
-    PumpEvents();
+    PumpEvents(false);
 }
 
 void BackendWaitForEvent() {
-    PumpEvents();
+    PumpEvents(true);
     PresentIfDue();
     if (!Win.VideoUp) {
         SleepUntil(NowNs() + 100'000'000);
@@ -312,10 +348,11 @@ void BackendWaitForEvent() {
     }
     if (const int limitMs = GamepadWaitLimitMs(SDL_GetTicks()); limitMs >= 0)
         timeoutMs = std::max(1, std::min(timeoutMs, limitMs));
-    SDL_WaitEventTimeout(nullptr, timeoutMs);
+    WaitForEvents(timeoutMs, true);
 }
 
 void BackendExit(int exitCode) {
+    EndingBegins();
     std::fflush(stdout);
     std::fflush(stderr);
     // The window and the display connection go with the process. Tearing SDL down first could

@@ -7,7 +7,7 @@ import time
 import unittest
 
 import ufo_window
-from ufo_window import LANDED, LANDED_AT, WindowTest, land, main, wait_for
+from ufo_window import LANDED, LANDED_AT, WindowTest, main, wait_for
 
 LANDED_TITLE = "Ufo - leszálltál (kilépés: Esc vagy Enter)"
 
@@ -18,28 +18,19 @@ def run_game(*arguments, env=None):
 
 
 class LastPicture(WindowTest):
-    def landed_game(self, session, attempts=5):
-        """A game showing the congratulation; landing by hand may fail, so a few games are tried."""
-        for _ in range(attempts):
-            game, start = self.launch(session=session)
-            picture = land(session, game, start)
-            if picture is not None and not self.ended_by_a_late_tap(session, game):
-                return game, picture
-            if game.alive():
-                session.run(ufo_window.PATHS.send_close, "Ufo" if picture is None else LANDED_TITLE, check=False)
-            self.assert_ends_with(game, 0)
-        self.fail(f"no gentle landing in {attempts} games")
+    def landed_game(self, session):
+        """A game showing the congratulation: the flight starts just above the middle of a pad,
+        sinking slowly enough to land gently without a key."""
+        game, _ = self.launch(session=session, start={"UFO_E2E_ABOVE_GROUND": "250 20 0 0.2"})
+        session.start_flight(game)
+        left, top, _ = session.pic_origin(game)
 
-    @staticmethod
-    def ended_by_a_late_tap(session, game):
-        """Whether a thrust tap sent just before the landing came after it and ended the game; a
-        game that is still in the congratulation half a second after the last tap is not."""
-        deadline = time.monotonic() + 0.5
-        while time.monotonic() < deadline:
-            if not game.alive() or session.windows_named("^Ufo - lesz"):
-                return True
-            time.sleep(0.05)
-        return False
+        def landed():
+            self.assertTrue(game.alive(), f"the game ended with {game.proc.returncode} before the congratulation")
+            picture = session.picture_at(left, top)
+            return picture if picture.read_text(*LANDED_AT, len(LANDED)) == LANDED else None
+
+        return game, wait_for(landed, 5, what="the congratulation")
 
     def end_the_game(self, session, game, key):
         """Presses the key that ends the game and waits for the title that says it has landed."""

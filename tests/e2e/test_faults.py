@@ -2,10 +2,14 @@
 iconifying, closing — and a flood of keys: the game neither crashes nor hangs, keeps its picture
 right, and ends with 0."""
 
+import os
+import subprocess
+import sys
 import tempfile
 import time
 
-from ufo_window import PIC_H, PIC_W, WindowTest, land, main, wait_for
+import ufo_window
+from ufo_window import LANDED, LANDED_AT, PIC_H, PIC_W, WindowTest, main, wait_for
 
 
 class FaultTest(WindowTest):
@@ -154,8 +158,63 @@ class Desktop(FaultTest):
         self.assert_ends_with(game, 0)
 
 
+class Storm(FaultTest):
+    def test_a_storm_of_resizes_leaves_escape_prompt_and_memory_flat(self):
+        """However many resizes arrive, each pause takes only the latest size: the picture follows
+        the last one, memory stays flat, and an Esc typed in the middle of a storm ends the game
+        at once, or, where the flooded server passes the key on late, as soon as it calms down
+        (UFO_E2E_STORM sets how many resizes)."""
+        count = int(os.environ.get("UFO_E2E_STORM", "100000"))
+        game, _ = self.launch()
+        self.session.start_flight(game)
+        self.wait_crash(self.session, game)
+
+        def storm():
+            return subprocess.Popen([ufo_window.PATHS.resize_storm, str(game.window), str(count)],
+                                    env=self.session.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.PIPE, start_new_session=True)
+
+        # The drawing buffers grow to the largest size the storm asks for; that is not what is measured.
+        self.session.xdotool("windowmove", str(game.window), "0", "0")
+        self.session.xdotool("windowsize", str(game.window), "1280", "1024")
+        self.wait_picture(self.session, 0, 32, 2)
+        before = game.rss_kb()
+        first = storm()
+        self.addCleanup(first.kill)
+        _, errors = first.communicate(timeout=300)
+        self.assertEqual(first.returncode, 0, errors)
+        after = game.rss_kb()
+        self.assertLess(after - before, 16384, f"memory grew from {before} to {after} kB over {count} resizes")
+        # The latest size is the one shown.
+        self.wait_picture(self.session, *self.session.pic_origin(game))
+
+        # Esc in the middle of another storm: the game reads it as soon as the server passes it on.
+        # A server busy with a flood answers every client late, so the time counts from whichever
+        # came last, the key or the storm's end.
+        second = storm()
+        self.addCleanup(second.kill)
+        time.sleep(0.5)
+        self.session.key("Escape")
+        sent = time.monotonic()
+        calm = None  # when the storm's last request was carried out
+        while game.alive() and time.monotonic() < sent + 60:
+            if calm is None and second.poll() is not None:
+                calm = time.monotonic()
+            time.sleep(0.01)
+        ended = time.monotonic()
+        self.assert_ends_with(game, 0)
+        second.communicate(timeout=300)
+        late = ended - max(sent, calm or sent)
+        print(f"\nmemory {before} -> {after} kB over {count} resizes; Esc answered in {ended - sent:.2f} s, "
+              f"{'during the storm' if calm is None else f'{late:.2f} s after its end'}", file=sys.stderr)
+        self.assertLess(late, 3, f"the game ended {late:.1f} s after Esc and the storm")
+
+
 class Endings(FaultTest):
     def test_the_close_button_ends_every_phase_with_0(self):
+        """A close races the game's own waiting: repeated, as a loaded machine makes the race
+        likelier (UFO_E2E_CLOSE_ROUNDS sets how often)."""
+
         def prompt(game):
             pass
 
@@ -166,11 +225,16 @@ class Endings(FaultTest):
             self.session.start_flight(game)
             self.wait_crash(self.session, game)
 
-        for phase in (prompt, flight, crash):
-            with self.subTest(phase=phase.__name__):
-                game, _ = self.launch()
-                phase(game)
-                self.assert_closes(game)
+        rounds = int(os.environ.get("UFO_E2E_CLOSE_ROUNDS", "3"))
+        for round in range(rounds):
+            for phase in (prompt, flight, crash):
+                with self.subTest(round=round, phase=phase.__name__):
+                    game, _ = self.launch()
+                    try:
+                        phase(game)
+                        self.assert_closes(game)
+                    finally:
+                        game.stop()
 
     def test_a_flood_of_keys_neither_grows_memory_nor_disturbs_the_game(self):
         game, start = self.launch()
@@ -205,16 +269,19 @@ class Endings(FaultTest):
 
 
 class Landing(FaultTest):
-    def landed_game(self, attempts=3):
-        """A game showing the congratulation; landing by hand may fail, so a few games are tried."""
-        for _ in range(attempts):
-            game, start = self.launch()
-            picture = land(self.session, game, start)
-            if picture is not None:
-                return game, picture
-            self.session.close_button()
-            self.assert_ends_with(game, 0)
-        self.fail(f"no gentle landing in {attempts} games")
+    def landed_game(self):
+        """A game showing the congratulation: the flight starts just above the middle of a pad,
+        sinking slowly enough to land gently without a key."""
+        game, start = self.launch(start={"UFO_E2E_ABOVE_GROUND": "250 20 0 0.2"})
+        self.session.start_flight(game)
+        left, top, _ = self.session.pic_origin(game)
+
+        def landed():
+            self.assertTrue(game.alive(), f"the game ended with {game.proc.returncode} before the congratulation")
+            picture = self.session.picture_at(left, top)
+            return picture if picture.read_text(*LANDED_AT, len(LANDED)) == LANDED else None
+
+        return game, wait_for(landed, 5, what="the congratulation")
 
     def test_the_close_button_ends_the_congratulation_with_0(self):
         game, _ = self.landed_game()

@@ -5,19 +5,15 @@ import time
 
 from ufo_window import CRAFT_START, PROMPT, PROMPT_AT, WindowTest, main, wait_for
 
-# Held keys repeat after a quarter of a second, about 33 times a second, whatever the server's
-# defaults are.
-REPEAT_ARGS = ("r", "-ardelay", "250", "-arinterval", "30")
 
-
-class Flight(WindowTest):
-    server_args = REPEAT_ARGS
+class HeldKeys(WindowTest):
+    """Held keys repeat after a quarter of a second, as often as each class says, whatever the
+    server's defaults are."""
 
     def sample_while_held(self, game, key, done, timeout, seen=lambda samples: ""):
         """Holds a key and takes screenshots until done(samples) or the timeout; each sample is
         (seconds since the key went down, picture, craft position). seen(samples) tells a failure
         what was seen."""
-        left, top, _ = self.session.pic_origin(game)
         samples = []
         self.session.xdotool("keydown", key)
         try:
@@ -25,7 +21,7 @@ class Flight(WindowTest):
             while not done(samples):
                 now = time.monotonic() - start
                 self.assertLess(now, timeout, f"gave up holding {key}; {seen(samples)}")
-                picture = self.session.picture_at(left, top)
+                picture = self.session.window_picture(game)
                 crafts = picture.find_sprite(self.files.craft)
                 self.assertEqual(len(crafts), 1, f"{now:.2f} s into holding {key}: craft not shown once")
                 samples.append((now, picture, crafts[0]))
@@ -33,6 +29,8 @@ class Flight(WindowTest):
             self.session.xdotool("keyup", key)
         return samples
 
+
+class Flight(HeldKeys):
     def test_the_prompt_stays_until_a_key_of_either_kind(self):
         for key in ("a", "Down"):  # a character, and an extended key with its two codes
             with self.subTest(key=key):
@@ -51,6 +49,11 @@ class Flight(WindowTest):
                 self.session.key("Escape")
                 self.assert_ends_with(game, 0)
 
+class HoldingUp(HeldKeys):
+    # Every other frame thrusts: the flame shows in half the screenshots, and the tank (200 units)
+    # lasts four seconds.
+    server_args = ("r", "-ardelay", "250", "-arinterval", "20")
+
     def test_holding_up_keeps_the_craft_up_under_a_flickering_flame(self):
         game, _ = self.launch()
         self.session.start_flight(game)
@@ -59,8 +62,8 @@ class Flight(WindowTest):
             if not samples:
                 return False
             flames = {picture.flame(craft) for _, picture, craft in samples}
-            # Without thrust the craft is down within two seconds; three show it held up.
-            return samples[-1][0] > 3 and {1, 2} <= flames
+            # Without thrust the craft is down within two seconds; two and a half show it held up.
+            return samples[-1][0] > 2.5 and {1, 2} <= flames
 
         samples = self.sample_while_held(
             game, "Up", done, timeout=6,
@@ -80,13 +83,21 @@ class Flight(WindowTest):
         self.session.key("Escape")
         self.assert_ends_with(game, 0)
 
+
+class SideArrows(HeldKeys):
+    # Repeats as fast as the frames come, so that nearly every frame thrusts and shows its flame
+    # (at a third of the frames the flame was caught in too few screenshots on a loaded machine).
+    server_args = ("r", "-ardelay", "250", "-arinterval", "10")
+
     def test_side_arrows_push_the_craft_with_a_flame_on_the_far_side(self):
-        # The craft starts drifting right at 1 pixel a frame, about 100 pixels a second.
-        cases = (("Left", "firert", lambda speed: speed < 0),
-                 ("Right", "firelt", lambda speed: speed > 150))
-        for key, flame, pushed in cases:
+        # The craft drifts right at 1 pixel a frame, about 100 pixels a second. It starts low,
+        # thrown upwards, on the side it is pushed away from: three and a half seconds pass before
+        # it could touch ground.
+        cases = (("Left", "firert", lambda speed: speed < 0, "500 300 1 -3.4"),
+                 ("Right", "firelt", lambda speed: speed > 150, "40 300 1 -3.4"))
+        for key, flame, pushed, start in cases:
             with self.subTest(key=key):
-                game, _ = self.launch()
+                game, _ = self.launch(start={"UFO_E2E_START": start})
                 self.session.start_flight(game)
 
                 def speed(samples):
@@ -95,14 +106,18 @@ class Flight(WindowTest):
 
                 def done(samples):
                     flames = {picture.flame(craft, flame) for _, picture, craft in samples}
-                    return len(samples) > 2 and pushed(speed(samples)) and {1, 2} & flames
+                    # A speed taken between two screenshots is rough; the five thrusts that any
+                    # push takes must also show on the gauge.
+                    return (len(samples) > 2 and pushed(speed(samples)) and {1, 2} & flames and
+                            (samples[-1][1].fuel() or 200) <= 195)
 
                 samples = self.sample_while_held(
-                    game, key, done, timeout=2.5,
+                    game, key, done, timeout=3,
                     seen=lambda samples: f"craft at {[c for _, _, c in samples]}, flames "
                                          f"{[p.flame(c, flame) for _, p, c in samples]}")
                 fuels = [picture.fuel() for _, picture, _ in samples]
-                self.assertLess(fuels[-1], fuels[0])
+                self.assertNotIn(None, fuels, "the gauge did not read as a gauge")
+                self.assertEqual(fuels, sorted(fuels, reverse=True), "the fuel went up")
                 self.session.key("Escape")
                 self.assert_ends_with(game, 0)
 

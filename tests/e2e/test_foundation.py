@@ -113,6 +113,14 @@ class Endings(WindowTest):
         self.assertEqual(game.stdout(), b"")
         wait_for(lambda: not self.session.windows_named("^Ufo$"), 5, what="the window to go")
 
+    def test_a_lost_display_ends_the_game_instead_of_hanging(self):
+        game, _ = self.launch()
+        self.session.start_flight(game)
+        self.session.server.kill()
+        self.session.server.wait(timeout=10)
+        # The display's library reports the lost connection and ends the program with 1.
+        self.assertEqual(game.wait_exit(10), 1, game.stderr().decode(errors="replace"))
+
     def test_missing_palette_gives_runtime_error_2(self):
         with tempfile.TemporaryDirectory() as scratch:
             folder = copy_dist(scratch)
@@ -121,6 +129,30 @@ class Endings(WindowTest):
             self.assert_ends_with(game, 2)
             self.assertRegex(game.stdout().decode("ascii"), r"\ARuntime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n\Z")
             self.assertIn("Ufo.pal", game.stderr().decode(errors="replace"))
+
+
+class ClosedStreams(WindowTest):
+    """Started with standard streams closed, the game must not write into whatever takes their
+    numbers (the display connection) and hang there: every ending keeps its code."""
+
+    CASES = {"1>&-": (1,), "2>&-": (2,), "1>&- 2>&-": (1, 2), "0<&- 1>&- 2>&-": (0, 1, 2)}
+
+    def test_a_missing_palette_still_ends_with_its_code(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            folder = copy_dist(scratch)
+            os.remove(os.path.join(folder, "Ufo.pal"))
+            for shell, closed in self.CASES.items():
+                with self.subTest(streams=shell):
+                    game = self.session.start_game(folder, closed)
+                    self.assert_ends_with(game, 2)
+
+    def test_escape_still_ends_with_0(self):
+        for shell, closed in self.CASES.items():
+            with self.subTest(streams=shell):
+                game, _ = self.launch(closed=closed)
+                self.session.start_flight(game)
+                self.session.key("Escape")
+                self.assert_ends_with(game, 0)
 
 
 class NoDisplay(unittest.TestCase):

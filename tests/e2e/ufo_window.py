@@ -7,7 +7,6 @@ process it started, so that the tests can run side by side and a hang fails inst
 
 import argparse
 import array
-import math
 import os
 import re
 import select
@@ -41,13 +40,28 @@ CRAFT_START = (0, 100)
 FLAME_OFFSETS = {"firedn": (6, 48), "firelt": (-20, 10), "firert": (36, 10)}
 
 CLIENT_TIMEOUT = 10  # seconds for any one X client call
+# With every core busy a virtual X server now and then fails to start or refuses a client (about
+# once in 300 connections). Such starts are tried again; what a test asserts never is.
+START_ATTEMPTS = 3
+
+
+def refused_display(stderr):
+    text = stderr.decode(errors="replace").lower()
+    return "open display" in text or "open the display" in text or "no window can be opened" in text
+
+
+class ServerStartError(AssertionError):
+    pass
 
 PATHS = None  # set by main()
 
 
 class Paths:
-    def __init__(self, dist, source, send_close, wm):
+    def __init__(self, dist, source, send_close, wm, e2e_game=None, resize_storm=None):
         self.dist = os.path.abspath(dist)
+        # The test build's game and the storm maker; only the tests that use them need them.
+        self.e2e_game = e2e_game and os.path.abspath(e2e_game)
+        self.resize_storm = resize_storm and os.path.abspath(resize_storm)
         self.source = os.path.abspath(source)
         self.send_close = os.path.abspath(send_close)
         self.wm = os.path.abspath(wm)
@@ -62,8 +76,10 @@ def main():
     parser.add_argument("--source", required=True)
     parser.add_argument("--send-close", required=True)
     parser.add_argument("--wm", required=True)
+    parser.add_argument("--e2e-game", required=True)
+    parser.add_argument("--resize-storm", required=True)
     known, rest = parser.parse_known_args()
-    PATHS = Paths(known.dist, known.source, known.send_close, known.wm)
+    PATHS = Paths(known.dist, known.source, known.send_close, known.wm, known.e2e_game, known.resize_storm)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
@@ -365,13 +381,22 @@ def wait_for(condition, timeout, interval=0.05, what="condition", last=None):
 
 
 class Game:
-    def __init__(self, session, folder):
+    def __init__(self, session, folder, closed=(), start=None):
+        """closed: standard descriptors (0, 1, 2) that the game starts without. start: the
+        test build's setting for where the flight starts ({"UFO_E2E_START": "x y vx vy"} or
+        {"UFO_E2E_ABOVE_GROUND": "x gap vx vy"}); without it the shipped game runs."""
         self.session = session
         self.out = tempfile.TemporaryFile()
         self.err = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([os.path.join(folder, "ufo")], cwd=folder, env=session.env,
+
+        def close_streams():
+            for descriptor in closed:
+                os.close(descriptor)
+
+        program = PATHS.e2e_game if start else os.path.join(folder, "ufo")
+        self.proc = subprocess.Popen([program], cwd=folder, env={**session.env, **(start or {})},
                                      stdin=subprocess.DEVNULL, stdout=self.out, stderr=self.err,
-                                     start_new_session=True)
+                                     start_new_session=True, preexec_fn=close_streams if closed else None)
         self.window = None
 
     def alive(self):
@@ -456,7 +481,7 @@ class Session:
     def fail_to_start(self, what):
         log = self.server_log()
         self.close()
-        raise AssertionError(f"{what}; the X server said: {log[-2000:]!r}")
+        raise ServerStartError(f"{what}; the X server said: {log[-2000:]!r}")
 
     def server_log(self):
         self.log.seek(0)
@@ -483,7 +508,10 @@ class Session:
     # X clients
 
     def run(self, *command, check=True):
-        result = subprocess.run(command, env=self.env, capture_output=True, timeout=CLIENT_TIMEOUT)
+        for _ in range(START_ATTEMPTS):
+            result = subprocess.run(command, env=self.env, capture_output=True, timeout=CLIENT_TIMEOUT)
+            if result.returncode == 0 or not refused_display(result.stderr):
+                break
         if check and result.returncode != 0:
             raise AssertionError(f"{command} failed ({result.returncode}): {result.stderr.decode(errors='replace')}")
         return result
@@ -537,14 +565,25 @@ class Session:
             return None
         return Picture(self.files, shot, left, top, width // PIC_W)
 
+    def window_picture(self, game):
+        """The picture from a screenshot of the game's window alone: a quarter of the whole
+        screen's bytes, so that samples come quicker."""
+        data = self.run("xwd", "-id", str(game.window), "-silent", "-display", self.display).stdout
+        shot = parse_xwd(data)
+        scale = max(1, min(shot.width // PIC_W, shot.height // PIC_H))
+        return Picture(self.files, shot, (shot.width - PIC_W * scale) // 2, (shot.height - PIC_H * scale) // 2, scale)
+
     def picture_at(self, left, top, scale=1):
         """The picture at a known place, which is quicker than finding it."""
         return Picture(self.files, self.shot(), left, top, scale)
 
     # the game
 
-    def start_game(self, folder=None):
-        game = Game(self, folder or PATHS.dist)
+    def start_game(self, folder=None, closed=(), start=None):
+        # A game left running by a failed subtest is ended first: each game starts alone.
+        for earlier in self.games:
+            earlier.stop()
+        game = Game(self, folder or PATHS.dist, closed, start)
         self.games.append(game)
         return game
 
@@ -596,39 +635,6 @@ class Session:
         return x + (w - PIC_W * scale) // 2, y + (h - PIC_H * scale) // 2, scale
 
 
-def land(session, game, start_picture, timeout=20):
-    """Flies the craft down gently by tapping the up arrow while watching it, and returns the
-    picture with the congratulation, or None when the craft crashed instead."""
-    heights = pad_heights(start_picture)
-    left, top = start_picture.left, start_picture.top
-    height = session.files.craft.height
-    session.start_flight(game)
-    last = None
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        picture = session.picture_at(left, top)
-        now = time.monotonic()
-        if not game.alive():
-            raise AssertionError(f"the game ended with {game.proc.returncode} during the descent")
-        if picture.read_text(*LANDED_AT, len(LANDED)) == LANDED:
-            return picture
-        crafts = picture.find_sprite(session.files.craft)
-        if not crafts:
-            return None
-        x, y = crafts[0]
-        # The craft drifts sideways: the highest pad within half a second either way counts. The last
-        # taps stay well above it, as one arriving after the landing would end the game.
-        ground = 479 - max(heights[c] for c in range(max(0, x - 50) // 80, min(639, x + 50) // 80 + 1))
-        if last and y + height < ground - 12:
-            # Each tap takes 25 pixels a second off the fall; aim for about 40.
-            speed = (y - last[1]) / (now - last[0])
-            taps = min(4, max(0, math.ceil((speed - 40) / 25)))
-            if taps:
-                session.key(*["Up"] * taps, delay_ms=15)
-        last = (now, y)
-    raise AssertionError(f"neither landed nor crashed within {timeout} s")
-
-
 def copy_dist(into):
     folder = os.path.join(into, "dist")
     shutil.copytree(PATHS.dist, folder)
@@ -645,7 +651,13 @@ class WindowTest(unittest.TestCase):
         cls.files = GameFiles(PATHS)
 
     def new_session(self, **options):
-        session = Session(self.files, **options)
+        for attempt in range(1, START_ATTEMPTS + 1):
+            try:
+                session = Session(self.files, **options)
+                break
+            except ServerStartError:
+                if attempt == START_ATTEMPTS:
+                    raise
         self.addCleanup(session.close)
         return session
 
@@ -655,11 +667,16 @@ class WindowTest(unittest.TestCase):
             self._session = self.new_session(extra_server_args=self.server_args)
         return self._session
 
-    def launch(self, folder=None, session=None):
+    def launch(self, folder=None, session=None, closed=(), start=None):
         session = session or self.session
-        game = session.start_game(folder)
-        picture = session.wait_window(game)
-        return game, picture
+        for attempt in range(1, START_ATTEMPTS + 1):
+            game = session.start_game(folder, closed, start)
+            try:
+                return game, session.wait_window(game)
+            except AssertionError:
+                # A loaded server now and then refuses a connection; that is no fault of the game.
+                if game.alive() or attempt == START_ATTEMPTS or not refused_display(game.stderr()):
+                    raise
 
     def assert_same_picture(self, shown, expected, what="the picture"):
         # Counting the differences keeps a failure readable; 300 kB of bytes are not.
