@@ -1,6 +1,7 @@
 # The build's own tools (make_assets) run on the machine that builds, whatever the game is built
-# for. Natively they are ordinary targets of this build; when cross-compiling they are built once
-# more with the host's compiler in a build folder of their own (cmake/host_tools/).
+# for. Natively they are ordinary targets of this build; when cross-compiling (the Windows exe, the
+# page) they are built once more with the host's compiler in a build folder of their own
+# (cmake/host_tools/).
 #
 # Gives UFO_MAKE_ASSETS, the command to run (a target name, for add_custom_command's COMMAND and
 # DEPENDS), and UFO_MAKE_ASSETS_FILE, the file to add to DEPENDS so that a rebuilt tool remakes
@@ -22,7 +23,7 @@ set(UFO_MAKE_ASSETS_HOST ${UFO_HOST_TOOLS_DIR}/make_assets)
 ExternalProject_Add(host_tools
   SOURCE_DIR ${CMAKE_SOURCE_DIR}/cmake/host_tools
   BINARY_DIR ${UFO_HOST_TOOLS_DIR}
-  CMAKE_COMMAND ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX ${CMAKE_COMMAND}
+  CMAKE_COMMAND ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX --unset=CMAKE_TOOLCHAIN_FILE ${CMAKE_COMMAND}
   CMAKE_ARGS -DUFO_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DCMAKE_BUILD_TYPE=Release
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON

@@ -1,5 +1,7 @@
 #include "arguments.h"
 
+#include "backend.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -54,8 +56,10 @@ ArgumentsAnswer ReadArguments(int argc, const char* const* argv) {
 int AnswerArguments(int argc, const char* const* argv) {
     const ArgumentsAnswer answer = ReadArguments(argc, argv);
     if (answer.Play) return -1;
-    std::FILE* stream = answer.ToStandardError ? stderr : stdout;
-    std::fputs(answer.Text, stream);
-    std::fflush(stream);
+    // The backend's streams: a program without a console of its own finds its parent's there.
+    if (answer.ToStandardError)
+        BackendWriteDiagnostic(answer.Text);
+    else
+        BackendWriteOutput(answer.Text, std::strlen(answer.Text));
     return answer.ExitCode;
 }

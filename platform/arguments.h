@@ -11,6 +11,6 @@ struct ArgumentsAnswer {
 // What the arguments ask for; the text lives until the next call.
 ArgumentsAnswer ReadArguments(int argc, const char* const* argv);
 
-// Writes the answer for the arguments and gives the exit code to end with, or -1 when the game is
-// to start. Every main calls this first.
+// Writes the answer for the arguments through the backend's standard streams and gives the exit
+// code to end with, or -1 when the game is to start. Every main calls this first.
 int AnswerArguments(int argc, const char* const* argv);

@@ -1,5 +1,7 @@
 #include "platform/arguments.h"
 
+#include "platform/headless/headless.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,6 +48,33 @@ TEST(Arguments, ALongArgumentIsShortenedAndTheUsageStillFollows) {
     const std::string text = ReadArguments(2, argv).Text;
     EXPECT_LT(text.size(), 200u);
     EXPECT_NE(text.find("'\nUsage: ufo [--help | --version]\n"), std::string::npos) << text;
+}
+
+// The answer goes out through the backend's streams, where a window program finds its console.
+TEST(Arguments, TheAnswerGoesToTheBackendsStreams) {
+    const struct {
+        std::vector<const char*> Arguments;
+        int ExitCode;
+        const char* Output;
+        const char* Diagnostic;
+    } cases[] = {
+        {{}, -1, "", ""},
+        {{"--version"}, 0, "ufo 1.0.0\n", ""},
+        {{"--help"}, 0, "Usage: ufo [--help | --version]\n", ""},
+        {{"--fast"}, 2, "", "ufo: unexpected argument '--fast'\nUsage: ufo [--help | --version]\n"},
+    };
+    for (const auto& c : cases) {
+        HeadlessStart({});
+        std::vector<const char*> argv{"ufo"};
+        argv.insert(argv.end(), c.Arguments.begin(), c.Arguments.end());
+        const std::string what = c.Arguments.empty() ? "no arguments" : c.Arguments[0];
+        EXPECT_EQ(AnswerArguments(static_cast<int>(argv.size()), argv.data()), c.ExitCode) << what;
+        EXPECT_EQ(HeadlessResult().Output.rfind(c.Output, 0), 0u) << what << ": " << HeadlessResult().Output;
+        if (*c.Output == '\0') {
+            EXPECT_EQ(HeadlessResult().Output, "") << what;
+        }
+        EXPECT_EQ(HeadlessResult().Diagnostic, c.Diagnostic) << what;
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
-// The file layer over the operating system's files. Built twice: over the store this system
-// uses and over the portable POSIX path, so that both are tested wherever both exist.
+// The file layer over the operating system's files. Built over the store this system uses and,
+// on POSIX systems, again over the portable POSIX path, so that both are tested wherever both
+// exist. What only POSIX file systems can hold (links, pipes, sockets, devices, names that differ
+// only in case) is tested only there.
 #include "bench/alloc_count.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -14,16 +16,42 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace fs = std::filesystem;
 
 namespace {
+
+#ifdef _WIN32
+// Windows' number for a missing file is DOS's own, 2, as ENOENT is; its file system matches names
+// regardless of case itself, so the store never lists the folder.
+constexpr int NoSuchFile = 2;
+constexpr bool StoreListsTheFolder = false;
+int ProcessId() {
+    return _getpid();
+}
+#else
+constexpr int NoSuchFile = ENOENT;
+constexpr bool StoreListsTheFolder = true;
+int ProcessId() {
+    return getpid();
+}
+#endif
+
+// The folder listings a store makes for the given number on a system where it has to list.
+int Listings(int onPosix) {
+    return StoreListsTheFolder ? onPosix : 0;
+}
 
 // A scratch folder that becomes the current directory, removed with the object.
 class FilesTest : public ::testing::Test {
@@ -31,7 +59,7 @@ class FilesTest : public ::testing::Test {
     void SetUp() override {
         std::random_device random;
         folder = fs::temp_directory_path() /
-                 ("ufo-files-" + std::to_string(getpid()) + "-" + std::to_string(random()));
+                 ("ufo-files-" + std::to_string(ProcessId()) + "-" + std::to_string(random()));
         fs::create_directories(folder / "inside");
         fs::current_path(folder / "inside");
         FileCalls = {};
@@ -64,7 +92,7 @@ TEST_F(FilesTest, MissingFilesAndNamesOutsideTheFolderGiveTheSystemsNumber) {
     using namespace std::string_view_literals;
     for (std::string_view name :
          {"nothere.bmp"sv, "../Ufo.pal"sv, ""sv, "."sv, ".."sv, "inside/../Ufo.pal"sv, "Ufo.pal\0.bmp"sv})
-        EXPECT_EQ(FileOpen(file, MakeText(name)), ENOENT) << '"' << name << '"';
+        EXPECT_EQ(FileOpen(file, MakeText(name)), NoSuchFile) << '"' << name << '"';
 }
 
 TEST_F(FilesTest, ReadsBytesSeeksPastTheEndAndReportsTheEnd) {
@@ -113,13 +141,29 @@ TEST_F(FilesTest, NamesMatchRegardlessOfCaseWhenOnlyOneFits) {
     std::uint8_t byte = 0;
     EXPECT_EQ(FirstByte("mixed.bmp", byte), 0);
     EXPECT_EQ(byte, 9);
+    EXPECT_EQ(FirstByte("MIXED.BMP", byte), 0);
+    EXPECT_EQ(byte, 9);
+#ifndef _WIN32
     // Two names that differ only in case: the exact one wins, and no other is guessed.
     Write("mixed.BMP", {8});
     EXPECT_EQ(FirstByte("mixed.BMP", byte), 0);
     EXPECT_EQ(byte, 8);
     EXPECT_EQ(FirstByte("MIXED.bmp", byte), ENOENT);
+#endif
 }
 
+TEST_F(FilesTest, DirectoriesAreRefused) {
+    fs::create_directory("adir");
+    fs::create_directory("Other.BMP");
+    GameFile file;
+    for (const char* name : {"adir", "other.bmp"}) {
+        const int error = FileOpen(file, MakeText(name));
+        EXPECT_NE(error, 0) << name;
+        if (error == 0) FileClose(file);
+    }
+}
+
+#ifndef _WIN32
 TEST_F(FilesTest, LinksToAnotherFileOfTheFolderAreFollowed) {
     Write("picture.bmp", {7});
     fs::create_symlink("picture.bmp", "link.bmp");
@@ -132,7 +176,7 @@ TEST_F(FilesTest, LinksToAnotherFileOfTheFolderAreFollowed) {
     }
 }
 
-TEST_F(FilesTest, LinksLeadingOutOfTheFolderLoopsAndDirectoriesAreRefused) {
+TEST_F(FilesTest, LinksLeadingOutOfTheFolderLoopsAndLinksToDirectoriesAreRefused) {
     Write("../secret.pal", {1});
     fs::create_symlink("../secret.pal", "up.pal");
     fs::create_symlink(folder / "secret.pal", "absolute.pal");
@@ -140,15 +184,17 @@ TEST_F(FilesTest, LinksLeadingOutOfTheFolderLoopsAndDirectoriesAreRefused) {
     fs::create_directory("adir");
     fs::create_symlink("adir", "linkdir");
     GameFile file;
-    for (const char* name : {"up.pal", "absolute.pal", "loop.pal", "adir", "linkdir"}) {
+    for (const char* name : {"up.pal", "absolute.pal", "loop.pal", "linkdir"}) {
         const int error = FileOpen(file, MakeText(name));
         EXPECT_NE(error, 0) << name;
         if (error == 0) FileClose(file);
     }
 }
+#endif
 
 // The flames are opened in every frame: the directory is listed once for a name on disk in
-// another case, and again only when that name stops opening.
+// another case, and again only when that name stops opening. Where the file system does the
+// match, it is never listed.
 TEST_F(FilesTest, ANameFoundRegardlessOfCaseIsRememberedUntilItStopsOpening) {
     Write("FLAME1.BMP", {1});
     std::uint8_t byte = 0;
@@ -156,30 +202,30 @@ TEST_F(FilesTest, ANameFoundRegardlessOfCaseIsRememberedUntilItStopsOpening) {
         ASSERT_EQ(FirstByte("flame1.bmp", byte), 0);
         ASSERT_EQ(byte, 1);
     }
-    EXPECT_EQ(FileCalls.FolderScans, 1);
+    EXPECT_EQ(FileCalls.FolderScans, Listings(1));
     EXPECT_EQ(FileCalls.Opens, 100);
 
     Write("FLAME1.BMP", {2}); // new contents under the same name are read, with no listing
     EXPECT_EQ(FirstByte("flame1.bmp", byte), 0);
     EXPECT_EQ(byte, 2);
-    EXPECT_EQ(FileCalls.FolderScans, 1);
+    EXPECT_EQ(FileCalls.FolderScans, Listings(1));
 
     fs::rename("FLAME1.BMP", "Flame1.Bmp");
     EXPECT_EQ(FirstByte("flame1.bmp", byte), 0);
     EXPECT_EQ(byte, 2);
     EXPECT_EQ(FirstByte("flame1.bmp", byte), 0);
-    EXPECT_EQ(FileCalls.FolderScans, 2);
+    EXPECT_EQ(FileCalls.FolderScans, Listings(2));
 
     Write("flame1.bmp", {3}); // an exact name always wins
     EXPECT_EQ(FirstByte("flame1.bmp", byte), 0);
     EXPECT_EQ(byte, 3);
-    EXPECT_EQ(FileCalls.FolderScans, 2);
+    EXPECT_EQ(FileCalls.FolderScans, Listings(2));
 
     fs::remove("flame1.bmp");
     fs::remove("Flame1.Bmp");
-    EXPECT_EQ(FirstByte("flame1.bmp", byte), ENOENT);
-    EXPECT_EQ(FirstByte("flame1.bmp", byte), ENOENT);
-    EXPECT_EQ(FileCalls.FolderScans, 4);
+    EXPECT_EQ(FirstByte("flame1.bmp", byte), NoSuchFile);
+    EXPECT_EQ(FirstByte("flame1.bmp", byte), NoSuchFile);
+    EXPECT_EQ(FileCalls.FolderScans, Listings(4));
 }
 
 // More names than the table holds: the oldest answers make room, every name still opens.
@@ -192,13 +238,13 @@ TEST_F(FilesTest, TheOldestAnswersMakeRoomForNewOnes) {
         ASSERT_EQ(FirstByte(("piece" + std::to_string(i) + ".bmp").c_str(), byte), 0);
         EXPECT_EQ(byte, i);
     }
-    EXPECT_EQ(FileCalls.FolderScans, Names);
+    EXPECT_EQ(FileCalls.FolderScans, Listings(Names));
     // The newest answers are all still held.
     for (int i = Names - 20; i < Names; ++i) {
         ASSERT_EQ(FirstByte(("piece" + std::to_string(i) + ".bmp").c_str(), byte), 0);
         EXPECT_EQ(byte, i);
     }
-    EXPECT_EQ(FileCalls.FolderScans, Names);
+    EXPECT_EQ(FileCalls.FolderScans, Listings(Names));
     ASSERT_EQ(FirstByte("piece0.bmp", byte), 0);
     EXPECT_EQ(byte, 0);
 }
@@ -221,7 +267,7 @@ TEST_F(FilesTest, LookUpsTakeNothingFromTheHeap) {
     int errors = 0;
     for (int frame = 0; frame < 10; ++frame) {
         errors += FirstByte("exact.bmp", exact) + FirstByte("upper.bmp", upper);
-        if (listingsAreFree) errors += FirstByte("missing.bmp", exact) == ENOENT ? 0 : 1;
+        if (listingsAreFree) errors += FirstByte("missing.bmp", exact) == NoSuchFile ? 0 : 1;
     }
     const std::uint64_t allocations = StopCountingAllocations();
     EXPECT_EQ(errors, 0);
@@ -230,6 +276,7 @@ TEST_F(FilesTest, LookUpsTakeNothingFromTheHeap) {
     EXPECT_EQ(allocations, 0u);
 }
 
+#ifndef _WIN32
 // A refusal says what happened in plain words; the number stays the system's.
 TEST_F(FilesTest, RefusalsSayWhatHappened) {
     Write("../secret.pal", {1});
@@ -285,5 +332,21 @@ TEST_F(FilesTest, RefusalsSayWhatHappened) {
     }
     close(socketDescriptor);
 }
+#else
+// What the game's own texts do not name, Windows says in its own words.
+TEST_F(FilesTest, RefusalsSayWhatHappened) {
+    fs::create_directory("adir.bmp");
+    GameFile file;
+    EXPECT_EQ(FileOpen(file, MakeText("nothere.bmp")), NoSuchFile);
+    EXPECT_STREQ(FileErrorDetail(file, "open", NoSuchFile),
+                 "nothere.bmp: cannot open: no such file in the current directory");
+    const int denied = FileOpen(file, MakeText("adir.bmp"));
+    EXPECT_EQ(denied, 5); // access denied, as DOS said
+    const std::string detail = FileErrorDetail(file, "open", denied);
+    const std::string named = "adir.bmp: cannot open: ";
+    EXPECT_EQ(detail.rfind(named, 0), 0u) << detail;
+    EXPECT_GT(detail.size(), named.size()) << detail;
+}
+#endif
 
 } // namespace

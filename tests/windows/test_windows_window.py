@@ -11,6 +11,8 @@ the ready-to-run folder.
 """
 import argparse
 import os
+import re
+import select
 import shutil
 import struct
 import subprocess
@@ -208,6 +210,40 @@ class Game:
             self.process.wait()
 
 
+def run_in_terminal(command, cwd, env, timeout=60):
+    """Runs the command with a terminal as its standard streams, as when typed at a console, and
+    gives its exit code and what the terminal showed (without the console's control sequences)."""
+    master, slave = os.openpty()
+    try:
+        process = subprocess.Popen(command, cwd=cwd, env=env, stdin=slave, stdout=slave, stderr=slave)
+    finally:
+        os.close(slave)
+    shown = b""
+    deadline = time.monotonic() + timeout
+    try:
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([master], [], [], 0.1)
+            if ready:
+                try:
+                    data = os.read(master, 4096)
+                except OSError:  # every writer has gone
+                    break
+                if not data:
+                    break
+                shown += data
+            elif process.poll() is not None:
+                break
+        code = process.wait(timeout=max(1, deadline - time.monotonic()))
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        raise AssertionError(f"{command} still running after {timeout} s; it showed {shown!r}")
+    finally:
+        os.close(master)
+    text = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", shown).replace(b"\r", b"").decode(errors="replace")
+    return code, text
+
+
 class WindowTest(unittest.TestCase):
     def setUp(self):
         self.session = SESSION
@@ -360,6 +396,33 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(self.game.wait_exit(), 2)
         self.assertEqual(self.game.stdout(), b"Runtime error 002 at 0100:002B.\r\n")
         self.assertIn("Ufo.pal", self.game.stderr())
+
+
+class ArgumentsTest(unittest.TestCase):
+    """The exe answers --version and refuses other arguments at once, where whoever started it
+    looks: a console it was typed at, or the files its output was sent to."""
+
+    CASES = (
+        (["--version"], 0, "ufo 1.0.0\n", ""),
+        (["--fast"], 2, "", "ufo: unexpected argument '--fast'\nUsage: ufo [--help | --version]\n"),
+    )
+
+    def test_from_a_console(self):
+        for arguments, exit_code, output, diagnostic in self.CASES:
+            with self.subTest(arguments=arguments):
+                code, shown = run_in_terminal(["wine", "ufo.exe", *arguments], SESSION.dist, SESSION.env)
+                self.assertEqual(code, exit_code, shown)
+                self.assertEqual(shown, output + diagnostic)
+
+    def test_with_the_streams_redirected(self):
+        for arguments, exit_code, output, diagnostic in self.CASES:
+            with self.subTest(arguments=arguments):
+                result = subprocess.run(["wine", "ufo.exe", *arguments], cwd=SESSION.dist, env=SESSION.env,
+                                        capture_output=True, stdin=subprocess.DEVNULL, timeout=60)
+                self.assertEqual(result.returncode, exit_code, result.stderr)
+                self.assertEqual(result.stdout, output.encode())
+                self.assertEqual(result.stderr, diagnostic.encode())
+        self.assertEqual(SESSION.game_windows(), [], "no window for an answer")
 
 
 def run_bench(session, frames, windows_exe, linux_exe, linux_dist):
