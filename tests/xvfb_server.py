@@ -1,5 +1,6 @@
-"""What the window tests share: a private virtual X server, telling a display that a loaded machine
-refused from a fault of the program, and waiting for what the screen must show.
+"""What the window tests share: a private virtual X server, the game as a process on it, telling a
+display that a loaded machine refused from a fault of the game, and waiting for what the screen
+must show.
 
 The drivers import it from the folder above their own (tests/), wherever they are started from.
 """
@@ -38,6 +39,34 @@ def wait_for(condition, timeout, what="condition", seen=None, interval=0.05):
             last = "" if seen is None else f"; last seen: {seen[-1] if seen else 'nothing'}"
             raise AssertionError(f"timed out after {timeout} s waiting for {what}{last}")
         time.sleep(interval)
+
+
+class GameProcess:
+    """A program on the display in a session of its own, what it writes kept in temporary files."""
+
+    def __init__(self, command, cwd, env, preexec_fn=None):
+        self.out = tempfile.TemporaryFile()
+        self.err = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL, stdout=self.out,
+                                     stderr=self.err, start_new_session=True, preexec_fn=preexec_fn)
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def stdout(self):
+        self.out.seek(0)
+        return self.out.read()
+
+    def stderr(self):
+        self.err.seek(0)
+        return self.err.read()
+
+    def stop(self):
+        if self.alive():
+            self.proc.kill()
+        self.proc.wait(timeout=10)
+        self.out.close()
+        self.err.close()
 
 
 class XvfbServer:

@@ -14,12 +14,12 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import unittest
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from xvfb_server import START_ATTEMPTS, ServerStartError, XvfbServer, refused_display, wait_for  # noqa: E402
+from xvfb_server import (START_ATTEMPTS, GameProcess, ServerStartError, XvfbServer,  # noqa: E402
+                         refused_display, wait_for)
 
 SCREEN_W, SCREEN_H = 1280, 1024
 PIC_W, PIC_H = 640, 480
@@ -354,27 +354,21 @@ def pad_heights(picture):
 
 # --- processes -----------------------------------------------------------------------------------
 
-class Game:
+class Game(GameProcess):
     def __init__(self, session, folder, closed=(), start=None):
         """closed: standard descriptors (0, 1, 2) that the game starts without. start: the
         test build's setting for where the flight starts ({"UFO_E2E_START": "x y vx vy"} or
         {"UFO_E2E_ABOVE_GROUND": "x gap vx vy"}); without it the shipped game runs."""
         self.session = session
-        self.out = tempfile.TemporaryFile()
-        self.err = tempfile.TemporaryFile()
 
         def close_streams():
             for descriptor in closed:
                 os.close(descriptor)
 
         program = PATHS.e2e_game if start else os.path.join(folder, "ufo")
-        self.proc = subprocess.Popen([program], cwd=folder, env={**session.env, **(start or {})},
-                                     stdin=subprocess.DEVNULL, stdout=self.out, stderr=self.err,
-                                     start_new_session=True, preexec_fn=close_streams if closed else None)
+        super().__init__([program], folder, {**session.env, **(start or {})},
+                         preexec_fn=close_streams if closed else None)
         self.window = None
-
-    def alive(self):
-        return self.proc.poll() is None
 
     def wait_exit(self, timeout=10):
         try:
@@ -382,27 +376,12 @@ class Game:
         except subprocess.TimeoutExpired:
             raise AssertionError(f"the game did not end within {timeout} s")
 
-    def stdout(self):
-        self.out.seek(0)
-        return self.out.read()
-
-    def stderr(self):
-        self.err.seek(0)
-        return self.err.read()
-
     def rss_kb(self):
         with open(f"/proc/{self.proc.pid}/status") as status:
             for line in status:
                 if line.startswith("VmRSS:"):
                     return int(line.split()[1])
         raise AssertionError("no VmRSS")
-
-    def stop(self):
-        if self.alive():
-            self.proc.kill()
-            self.proc.wait(timeout=10)
-        self.out.close()
-        self.err.close()
 
 
 class Session(XvfbServer):

@@ -18,7 +18,8 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from xvfb_server import CLIENT_TIMEOUT, START_ATTEMPTS, ServerStartError, XvfbServer, wait_for  # noqa: E402
+from xvfb_server import (CLIENT_TIMEOUT, START_ATTEMPTS, GameProcess, ServerStartError,  # noqa: E402
+                         XvfbServer, wait_for)
 
 SCREEN_W, SCREEN_H = 1280, 1024
 PIC_W, PIC_H = 640, 480
@@ -99,30 +100,12 @@ class Picture:
         return {self.data[i:i + 3] for i in range(0, len(self.data), 3)}
 
 
-class Game:
+class Game(GameProcess):
     def __init__(self, display, command, folder):
-        self.out, self.err = tempfile.TemporaryFile(), tempfile.TemporaryFile()
-        self.proc = subprocess.Popen(command, cwd=folder, env=display.env, stdin=subprocess.DEVNULL,
-                                     stdout=self.out, stderr=self.err, start_new_session=True)
-
-    def alive(self):
-        return self.proc.poll() is None
-
-    def stderr(self):
-        self.err.seek(0)
-        return self.err.read()
+        super().__init__(command, folder, display.env)
 
     def said(self):
-        self.out.seek(0)
-        self.err.seek(0)
-        return f"stdout {self.out.read()!r}, stderr {self.err.read()!r}"
-
-    def stop(self):
-        if self.alive():
-            self.proc.kill()
-        self.proc.wait(timeout=10)
-        self.out.close()
-        self.err.close()
+        return f"stdout {self.stdout()!r}, stderr {self.stderr()!r}"
 
 
 class InstalledGame(unittest.TestCase):
