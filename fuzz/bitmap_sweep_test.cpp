@@ -1,9 +1,7 @@
 // Every picture size from 0 x 0 to 255 x 255, rows padded to whole words as the format lays
 // them out: the loader gives back exactly the stored pixels or refuses the size, and it never
 // writes past the picture in the record.
-#include "platform/files_memory.h"
-#include "platform/headless/headless.h"
-#include "sprite/sprite.h"
+#include "fuzz/fuzz_support.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +17,7 @@ constexpr int LargestSide = 255;
 constexpr std::uint8_t Guard = 0x5A;
 constexpr std::uint8_t PaddingByte = 0xEE;
 constexpr const char* FileName = "sweep.bmp";
-constexpr int Loaded = -1;
+using fuzz::Loaded;
 
 // The pixel at a column of a file row (bottom row first): neighbours differ in both directions,
 // so that a read shifted by any number of bytes or rows shows.
@@ -51,33 +49,16 @@ std::vector<std::uint8_t> Rows(int width, int stride) {
     return bytes;
 }
 
-struct GuardedSprite {
-    std::uint8_t Before[64];
-    Sprite Picture;
-    std::uint8_t After[64];
-};
-
-bool Untouched(const void* bytes, std::size_t count) {
-    const auto* at = static_cast<const std::uint8_t*>(bytes);
-    for (std::size_t i = 0; i < count; ++i)
-        if (at[i] != Guard) return false;
-    return true;
-}
-
 // What is wrong with the record after loading a width x height picture, or nullptr.
-const char* Fault(const GuardedSprite& record, int exitCode, int width, int height) {
+const char* Fault(const fuzz::GuardedSprite& record, int exitCode, int width, int height) {
     const Sprite& sprite = record.Picture;
     const int expected = height == 0                                          ? 200
                          : width > SpriteMaxWidth || height > SpriteMaxHeight ? 201
                                                                               : Loaded;
     if (exitCode != expected) return expected == Loaded ? "refused" : "not refused as it should be";
     if (sprite.Width != width || sprite.Height != height) return "width or height misread";
-    if (!Untouched(record.Before, sizeof record.Before) || !Untouched(record.After, sizeof record.After))
-        return "wrote outside the sprite";
-    const auto* raw = reinterpret_cast<const std::uint8_t*>(&sprite);
-    if (!Untouched(raw + offsetof(Sprite, Background),
-                   offsetof(Sprite, Width) - offsetof(Sprite, Background)) ||
-        !Untouched(raw + offsetof(Sprite, Transparent), sizeof(Sprite) - offsetof(Sprite, Transparent)))
+    if (!fuzz::StretchesUntouched(record, Guard)) return "wrote outside the sprite";
+    if (!fuzz::OnlyPictureAndSizeWritten(sprite, Guard))
         return "wrote more of the sprite than its picture and size";
     for (int column = 0; column < SpriteMaxWidth; ++column)
         for (int row = 0; row < SpriteMaxHeight; ++row) {
@@ -92,7 +73,7 @@ const char* Fault(const GuardedSprite& record, int exitCode, int width, int heig
 }
 
 TEST(LoadBitmapSweep, EverySizeLoadsItsPixelsExactlyOrIsRefused) {
-    static GuardedSprite record;
+    static fuzz::GuardedSprite record;
     int faults = 0;
     int loaded = 0;
     for (int width = 0; width <= LargestSide; ++width) {
@@ -102,16 +83,8 @@ TEST(LoadBitmapSweep, EverySizeLoadsItsPixelsExactlyOrIsRefused) {
             const int size = HeaderSize + height * stride;
             Put32(file, 2, static_cast<std::uint32_t>(size));
             Put32(file, 22, static_cast<std::uint32_t>(height));
-            HeadlessStart({});
-            MemoryStoreClear();
-            MemoryStoreAdd(FileName, file.data(), size);
             std::memset(&record, Guard, sizeof record);
-            int exitCode = Loaded;
-            try {
-                LoadBitmap(MakeText(FileName), record.Picture);
-            } catch (const ProgramEnded& ended) {
-                exitCode = ended.ExitCode;
-            }
+            const int exitCode = fuzz::LoadBitmapFrom(FileName, file.data(), size, record.Picture);
             loaded += exitCode == Loaded;
             if (const char* fault = Fault(record, exitCode, width, height)) {
                 if (++faults <= 10)

@@ -2,9 +2,7 @@
 // and a 24-bit file size. Such sizes give row paddings of 32,768 and more, whose low 16 bits read
 // as signed are what the loader skips, and which no input of a few kilobytes can reach. Every
 // pixel and every ending is compared with a model of the loader's steps.
-#include "platform/files_memory.h"
-#include "platform/headless/headless.h"
-#include "sprite/sprite.h"
+#include "fuzz/fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,15 +12,16 @@
 
 namespace {
 
+using fuzz::Guard;
+using fuzz::Loaded;
+
 constexpr std::int32_t MaxFileSize = 16 << 20;
 constexpr std::int32_t WidthOffset = 18;
 constexpr std::int32_t HeightOffset = 22;
 constexpr std::int32_t PixelOffset = 1078;
-constexpr int Loaded = -1;
 constexpr int ReadPastEnd = 100;
 constexpr int ZeroHeight = 200;
 constexpr int TooLarge = 201;
-constexpr std::uint8_t Guard = 0xA5;
 constexpr const char* FileName = "large.bmp";
 
 // Neighbouring bytes differ and no short stretch repeats, so that a read from the wrong place
@@ -74,24 +73,12 @@ void Model(int width, int height, std::int32_t size, Picture& picture) {
     }
 }
 
-struct GuardedSprite {
-    std::uint8_t Before[256];
-    Sprite Picture;
-    std::uint8_t After[256];
-};
-GuardedSprite Record;
+fuzz::GuardedSprite Record;
 
 [[noreturn]] void Fail(const char* what, int width, int height, std::int32_t size, int exitCode) {
     std::fprintf(stderr, "large_bitmap: %s (%d x %d, %d bytes, exit code %d)\n", what, width, height, size,
                  exitCode);
     std::abort();
-}
-
-bool Untouched(const void* bytes, std::size_t count) {
-    const auto* at = static_cast<const std::uint8_t*>(bytes);
-    for (std::size_t i = 0; i < count; ++i)
-        if (at[i] != Guard) return false;
-    return true;
 }
 
 } // namespace
@@ -105,16 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file[WidthOffset] = static_cast<std::uint8_t>(width);
     file[HeightOffset] = static_cast<std::uint8_t>(height);
 
-    HeadlessStart({});
-    MemoryStoreClear();
-    MemoryStoreAdd(FileName, file, fileSize);
     std::memset(&Record, Guard, sizeof Record);
-    int exitCode = Loaded;
-    try {
-        LoadBitmap(MakeText(FileName), Record.Picture);
-    } catch (const ProgramEnded& ended) {
-        exitCode = ended.ExitCode;
-    }
+    const int exitCode = fuzz::LoadBitmapFrom(FileName, file, fileSize, Record.Picture);
 
     static Picture expected;
     // A file too short for the width or the height ends at that read.
@@ -126,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Model(width, height, fileSize, expected);
     if (exitCode != expected.ExitCode)
         Fail("ended otherwise than the model", width, height, fileSize, exitCode);
-    if (!Untouched(Record.Before, sizeof Record.Before) || !Untouched(Record.After, sizeof Record.After))
+    if (!fuzz::StretchesUntouched(Record))
         Fail("wrote outside the sprite", width, height, fileSize, exitCode);
     if (Record.Picture.Width != width || Record.Picture.Height != height)
         Fail("misread the width or the height", width, height, fileSize, exitCode);

@@ -3,11 +3,8 @@
 // rest is the file. A loader ends at the failed operation itself, with that number as the exit
 // code and its run-time error line, and never writes outside its record; when the operation
 // chosen comes after the last one, the load goes as it goes without a fault.
+#include "fuzz/fuzz_support.h"
 #include "game/entry.h"
-#include "platform/files_memory.h"
-#include "platform/graphics.h"
-#include "platform/headless/headless.h"
-#include "sprite/sprite.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,16 +15,13 @@
 
 namespace {
 
+using fuzz::Guard;
+using fuzz::GuardedSprite;
+
 constexpr std::size_t FaultBytes = 4;
-constexpr std::uint8_t Guard = 0xA5;
 constexpr const char* BitmapName = "fuzz.bmp";
 constexpr const char* PaletteName = "Ufo.pal";
 
-struct GuardedSprite {
-    std::uint8_t Before[256];
-    Sprite Picture;
-    std::uint8_t After[256];
-};
 GuardedSprite Record;
 
 struct Run {
@@ -41,23 +35,6 @@ struct Run {
     std::fprintf(stderr, "load_faults: %s (operation %d failing with %d; exit code %d after %d operations)\n",
                  what, nth, error, run.ExitCode, run.Operations);
     std::abort();
-}
-
-bool Untouched(const void* bytes, std::size_t count) {
-    const auto* at = static_cast<const std::uint8_t*>(bytes);
-    for (std::size_t i = 0; i < count; ++i)
-        if (at[i] != Guard) return false;
-    return true;
-}
-
-bool StartGraphicsOnce() {
-    HeadlessStart({});
-    ResetGraphics();
-    std::int16_t driver = InstallUserDriver(BuiltInDriverName, nullptr);
-    std::int16_t mode = 0;
-    InitGraph(driver, mode, "");
-    SetGraphMode(Mode640x480x256);
-    return Display.Started;
 }
 
 Run Load(bool palette, const std::uint8_t* file, std::size_t size, int nth, int error) {
@@ -85,7 +62,7 @@ Run Load(bool palette, const std::uint8_t* file, std::size_t size, int nth, int 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool started = StartGraphicsOnce();
+    static const bool started = fuzz::StartGraphicsOnce();
     if (size < FaultBytes || size > 0x7FFFFFFF) return 0;
     const bool palette = (data[0] & 1) != 0;
     const int nth = data[1] | data[2] << 8;
@@ -97,8 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Run plain = Load(palette, file, fileSize, 0, 0);
     const Run faulty = Load(palette, file, fileSize, nth, error);
 
-    if (!Untouched(Record.Before, sizeof Record.Before) || !Untouched(Record.After, sizeof Record.After))
-        Fail("wrote outside the sprite", faulty, nth, error);
+    if (!fuzz::StretchesUntouched(Record)) Fail("wrote outside the sprite", faulty, nth, error);
     if (nth == 0 || nth > plain.Operations) {
         if (faulty.ExitCode != plain.ExitCode || faulty.Operations != plain.Operations)
             Fail("a fault that never came changed the load", faulty, nth, error);

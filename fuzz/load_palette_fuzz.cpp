@@ -1,9 +1,7 @@
 // Any bytes as the palette file. Every complete colour before the file ends is set as read, the
 // rest stays as it was, and a file shorter than 256 colours ends the program with error 100.
+#include "fuzz/fuzz_support.h"
 #include "game/entry.h"
-#include "platform/files_memory.h"
-#include "platform/graphics.h"
-#include "platform/headless/headless.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,20 +11,11 @@
 
 namespace {
 
-constexpr std::uint8_t Guard = 0xA5;
+using fuzz::Guard;
+
 constexpr const char* FileName = "Ufo.pal";
 constexpr std::size_t PaletteBytes = 256 * 3;
 constexpr int ReadPastEnd = 100;
-
-bool StartGraphicsOnce() {
-    HeadlessStart({});
-    ResetGraphics();
-    std::int16_t driver = InstallUserDriver(BuiltInDriverName, nullptr);
-    std::int16_t mode = 0;
-    InitGraph(driver, mode, "");
-    SetGraphMode(Mode640x480x256);
-    return Display.Started;
-}
 
 [[noreturn]] void Fail(const char* what, std::size_t size, int exitCode) {
     std::fprintf(stderr, "LoadPalette: %s (%zu bytes, exit code %d)\n", what, size, exitCode);
@@ -36,7 +25,7 @@ bool StartGraphicsOnce() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool started = StartGraphicsOnce();
+    static const bool started = fuzz::StartGraphicsOnce();
     if (!started) Fail("graphics did not start", size, 0);
     if (size > 0x7FFFFFFF) return 0;
     HeadlessStart({});

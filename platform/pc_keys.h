@@ -2,7 +2,16 @@
 // translation hands to the key queue, whatever the system calls the keys.
 #pragma once
 
+#include "platform/keyboard.h"
+
 #include <cstdint>
+
+// The presses of the keys that type a control character, with their scan codes.
+inline constexpr KeyPress EscapePress{KeyEscape, 1};
+inline constexpr KeyPress EnterPress{KeyEnter, 28}; // the main Enter and the keypad's
+inline constexpr KeyPress BackspacePress{8, 14};
+inline constexpr KeyPress TabPress{9, 15};
+inline constexpr KeyPress ShiftTabPress{0, 15}; // an extended key
 
 // A grey navigation key's extended codes, plain and with Ctrl or Alt held.
 struct NavigationCodes {

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_gamepad.h"
 
 #include "platform/keyboard.h"
+#include "platform/pc_keys.h"
 #include "platform/sdl/quiet_stderr.h"
 
 namespace {
@@ -18,8 +19,6 @@ constexpr KeyPress UpPress{0, ScanUp};
 constexpr KeyPress LeftPress{0, ScanLeft};
 constexpr KeyPress RightPress{0, ScanRight};
 constexpr KeyPress DownPress{0, ScanDown};
-constexpr KeyPress EnterPress{KeyEnter, 28};
-constexpr KeyPress EscapePress{KeyEscape, 1};
 constexpr KeyPress SpacePress{' ', 57}; // any other button: a key that only answers the prompts
 
 KeyPress PressOf(unsigned held) {

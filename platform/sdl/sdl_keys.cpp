@@ -88,17 +88,17 @@ bool TranslateKeyDown(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 modifie
 
     switch (scancode) {
     case SDL_SCANCODE_ESCAPE:
-        press = KeyPress{KeyEscape, 1};
+        press = EscapePress;
         return true;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
-        press = KeyPress{KeyEnter, 28};
+        press = EnterPress;
         return true;
     case SDL_SCANCODE_BACKSPACE:
-        press = KeyPress{8, 14};
+        press = BackspacePress;
         return true;
     case SDL_SCANCODE_TAB:
-        press = (modifiers & KMOD_SHIFT) != 0 ? Extended(15) : KeyPress{9, 15};
+        press = (modifiers & KMOD_SHIFT) != 0 ? ShiftTabPress : TabPress;
         return true;
     default:
         break;

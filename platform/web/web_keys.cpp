@@ -1,5 +1,6 @@
 #include "platform/web/web_keys.h"
 
+#include "platform/pc_keys.h"
 #include "platform/text.h"
 
 #include <cstring>
@@ -50,15 +51,13 @@ char LetterOfCode(const char* code) {
 
 struct NavigationKey {
     const char* Name; // the code of the key itself, and the key value the keypad gives with NumLock off
-    std::uint8_t Scan;
-    std::uint8_t CtrlScan;
-    std::uint8_t AltScan;
+    NavigationCodes Codes;
 };
 constexpr NavigationKey NavigationKeys[] = {
-    {"ArrowUp", 72, 141, 152},   {"ArrowLeft", 75, 115, 155}, {"ArrowRight", 77, 116, 157},
-    {"ArrowDown", 80, 145, 160}, {"Home", 71, 119, 151},      {"End", 79, 117, 159},
-    {"PageUp", 73, 132, 153},    {"PageDown", 81, 118, 161},  {"Insert", 82, 146, 162},
-    {"Delete", 83, 147, 163},
+    {"ArrowUp", UpCodes},     {"ArrowLeft", LeftCodes},    {"ArrowRight", RightCodes},
+    {"ArrowDown", DownCodes}, {"Home", HomeCodes},         {"End", EndCodes},
+    {"PageUp", PageUpCodes},  {"PageDown", PageDownCodes}, {"Insert", InsertCodes},
+    {"Delete", DeleteCodes},
 };
 
 // F1 to F12 as 1 to 12, else 0.
@@ -72,13 +71,7 @@ int FunctionKeyNumber(const char* code) {
 bool TranslateFunctionKey(const WebKeyEvent& event, KeyPress& press) {
     const int number = FunctionKeyNumber(event.Code);
     if (number == 0) return false;
-    if (number <= 10) {
-        const int base = AltHeld(event) ? 104 : CtrlHeld(event) ? 94 : event.Shift ? 84 : 59;
-        press = Extended(static_cast<std::uint8_t>(base + number - 1));
-    } else {
-        const int base = AltHeld(event) ? 139 : CtrlHeld(event) ? 137 : event.Shift ? 135 : 133;
-        press = Extended(static_cast<std::uint8_t>(base + number - 11));
-    }
+    press = Extended(FunctionKeyScan(number, event.Shift, CtrlHeld(event), AltHeld(event)));
     return true;
 }
 
@@ -98,7 +91,7 @@ bool TranslateWebKey(const WebKeyEvent& event, KeyPress& press) {
     const bool keypad = std::strncmp(event.Code, "Numpad", 6) == 0;
     for (const NavigationKey& key : NavigationKeys) {
         if (Is(event.Code, key.Name) || (keypad && Is(event.Key, key.Name))) {
-            press = Extended(alt ? key.AltScan : ctrl ? key.CtrlScan : key.Scan);
+            press = Extended(alt ? key.Codes.AltScan : ctrl ? key.Codes.CtrlScan : key.Codes.Scan);
             return true;
         }
     }
@@ -112,26 +105,26 @@ bool TranslateWebKey(const WebKeyEvent& event, KeyPress& press) {
             event.Code[6] == '\0') {
             // Alt+1 to Alt+9 and Alt+0 in keyboard order.
             const int place = event.Code[5] == '0' ? 9 : event.Code[5] - '1';
-            press = Extended(static_cast<std::uint8_t>(120 + place));
+            press = Extended(AltDigitScan(place));
             return true;
         }
         return false;
     }
 
     if (Is(event.Code, "Escape")) {
-        press = KeyPress{KeyEscape, 1};
+        press = EscapePress;
         return true;
     }
     if (Is(event.Code, "Enter") || Is(event.Code, "NumpadEnter")) {
-        press = KeyPress{KeyEnter, 28};
+        press = EnterPress;
         return true;
     }
     if (Is(event.Code, "Backspace")) {
-        press = KeyPress{8, 14};
+        press = BackspacePress;
         return true;
     }
     if (Is(event.Code, "Tab")) {
-        press = event.Shift ? Extended(15) : KeyPress{9, 15};
+        press = event.Shift ? ShiftTabPress : TabPress;
         return true;
     }
 

@@ -11,12 +11,8 @@ constexpr unsigned VirtualA = 0x41;
 constexpr unsigned VirtualZ = 0x5A;
 
 // Scan codes of the keyboard (the PC's own, which Windows passes on).
-constexpr std::uint8_t ScanEscape = 0x01;
 constexpr std::uint8_t ScanDigit1 = 0x02;
 constexpr std::uint8_t ScanDigit0 = 0x0B;
-constexpr std::uint8_t ScanBackspace = 0x0E;
-constexpr std::uint8_t ScanTab = 0x0F;
-constexpr std::uint8_t ScanReturn = 0x1C;
 constexpr std::uint8_t ScanF1 = 0x3B;
 constexpr std::uint8_t ScanF10 = 0x44;
 constexpr std::uint8_t ScanF11 = 0x57;
@@ -27,15 +23,10 @@ bool IsLetterScan(std::uint8_t scan) {
     return (scan >= 0x10 && scan <= 0x19) || (scan >= 0x1E && scan <= 0x26) || (scan >= 0x2C && scan <= 0x32);
 }
 
-// The grey keys and the keypad share scan codes; the extended bit tells the grey ones.
-struct NavigationKey {
-    std::uint8_t ScanCode;
-    NavigationCodes Codes;
-};
-constexpr NavigationKey NavigationKeys[] = {
-    {0x48, UpCodes},  {0x4B, LeftCodes},   {0x4D, RightCodes},    {0x50, DownCodes},   {0x47, HomeCodes},
-    {0x4F, EndCodes}, {0x49, PageUpCodes}, {0x51, PageDownCodes}, {0x52, InsertCodes}, {0x53, DeleteCodes},
-};
+// The grey keys and the keypad share scan codes, which are the keys' plain extended codes; the
+// extended bit tells the grey ones.
+constexpr NavigationCodes NavigationKeys[] = {UpCodes,  LeftCodes,   RightCodes,    DownCodes,   HomeCodes,
+                                              EndCodes, PageUpCodes, PageDownCodes, InsertCodes, DeleteCodes};
 
 bool AltHeld(Win32Modifiers modifiers) {
     // AltGr arrives as right Alt with Ctrl; it types characters rather than Alt combinations.
@@ -70,10 +61,10 @@ bool TranslateWin32KeyDown(std::uint8_t scanCode, bool extended, unsigned virtua
         return true;
     }
 
-    for (const NavigationKey& key : NavigationKeys) {
+    for (const NavigationCodes& codes : NavigationKeys) {
         // The keypad's digits type characters while NumLock is on.
-        if (scanCode == key.ScanCode && (extended || !modifiers.NumLock)) {
-            press = Extended(alt ? key.Codes.AltScan : ctrl ? key.Codes.CtrlScan : key.Codes.Scan);
+        if (scanCode == codes.Scan && (extended || !modifiers.NumLock)) {
+            press = Extended(alt ? codes.AltScan : ctrl ? codes.CtrlScan : codes.Scan);
             return true;
         }
     }
@@ -91,17 +82,17 @@ bool TranslateWin32KeyDown(std::uint8_t scanCode, bool extended, unsigned virtua
     }
 
     switch (scanCode) {
-    case ScanEscape:
-        press = KeyPress{KeyEscape, 1};
+    case EscapePress.Scan:
+        press = EscapePress;
         return true;
-    case ScanReturn: // the main Enter and, extended, the keypad's
-        press = KeyPress{KeyEnter, 28};
+    case EnterPress.Scan: // the main Enter and, extended, the keypad's
+        press = EnterPress;
         return true;
-    case ScanBackspace:
-        press = KeyPress{8, 14};
+    case BackspacePress.Scan:
+        press = BackspacePress;
         return true;
-    case ScanTab:
-        press = modifiers.Shift ? Extended(15) : KeyPress{9, 15};
+    case TabPress.Scan:
+        press = modifiers.Shift ? ShiftTabPress : TabPress;
         return true;
     default:
         break;

@@ -91,7 +91,7 @@ class FullScreenWithoutWindowManager(WindowTest):
             seen.append(picture and (picture.left, picture.top, picture.scale))
             return picture if picture and (picture.left, picture.top, picture.scale) == (0, 32, 2) else None
 
-        picture = wait_for(whole, 10, what="the whole picture over the screen", last=seen)
+        picture = wait_for(whole, 10, what="the whole picture over the screen", seen=seen)
         self.assert_same_picture(picture, start, "the full-screen picture")
         self.assertEqual(picture.scaling_errors(), 0)
         self.session.key("alt+Return")

@@ -24,7 +24,7 @@ class FaultTest(WindowTest):
             seen.append(f"{'picture at' if picture else 'non-black area'} {found}")
             return picture if found == (left, top, scale) else None
 
-        return wait_for(shown, timeout, what=f"the picture at ({left}, {top}) scaled {scale}x", last=seen)
+        return wait_for(shown, timeout, what=f"the picture at ({left}, {top}) scaled {scale}x", seen=seen)
 
     def assert_moving(self, session, game, count=3):
         """The game keeps presenting: consecutive pictures differ."""

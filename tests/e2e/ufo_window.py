@@ -14,10 +14,12 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
-import time
 import unittest
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from xvfb_server import (START_ATTEMPTS, GameProcess, ServerStartError, XvfbServer,  # noqa: E402
+                         refused_display, wait_for)
 
 SCREEN_W, SCREEN_H = 1280, 1024
 PIC_W, PIC_H = 640, 480
@@ -38,20 +40,6 @@ CRAFT_START = (0, 100)
 # Where each flame picture sits from the craft's corner: below for the up arrow, on the left for the
 # right arrow, on the right for the left arrow.
 FLAME_OFFSETS = {"firedn": (6, 48), "firelt": (-20, 10), "firert": (36, 10)}
-
-CLIENT_TIMEOUT = 10  # seconds for any one X client call
-# With every core busy a virtual X server now and then fails to start or refuses a client (about
-# once in 300 connections). Such starts are tried again; what a test asserts never is.
-START_ATTEMPTS = 3
-
-
-def refused_display(stderr):
-    text = stderr.decode(errors="replace").lower()
-    return "open display" in text or "open the display" in text or "no window can be opened" in text
-
-
-class ServerStartError(AssertionError):
-    pass
 
 PATHS = None  # set by main()
 
@@ -366,55 +354,27 @@ def pad_heights(picture):
 
 # --- processes -----------------------------------------------------------------------------------
 
-def wait_for(condition, timeout, interval=0.05, what="condition", last=None):
-    """Polls until condition() gives something true; returns it, or fails after timeout seconds.
-    last, when given, is a list whose final entry says what was seen instead."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            seen = f"; last seen: {last[-1]}" if last else ""
-            raise AssertionError(f"timed out after {timeout} s waiting for {what}{seen}")
-        time.sleep(interval)
-
-
-class Game:
+class Game(GameProcess):
     def __init__(self, session, folder, closed=(), start=None):
         """closed: standard descriptors (0, 1, 2) that the game starts without. start: the
         test build's setting for where the flight starts ({"UFO_E2E_START": "x y vx vy"} or
         {"UFO_E2E_ABOVE_GROUND": "x gap vx vy"}); without it the shipped game runs."""
         self.session = session
-        self.out = tempfile.TemporaryFile()
-        self.err = tempfile.TemporaryFile()
 
         def close_streams():
             for descriptor in closed:
                 os.close(descriptor)
 
         program = PATHS.e2e_game if start else os.path.join(folder, "ufo")
-        self.proc = subprocess.Popen([program], cwd=folder, env={**session.env, **(start or {})},
-                                     stdin=subprocess.DEVNULL, stdout=self.out, stderr=self.err,
-                                     start_new_session=True, preexec_fn=close_streams if closed else None)
+        super().__init__([program], folder, {**session.env, **(start or {})},
+                         preexec_fn=close_streams if closed else None)
         self.window = None
-
-    def alive(self):
-        return self.proc.poll() is None
 
     def wait_exit(self, timeout=10):
         try:
             return self.proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             raise AssertionError(f"the game did not end within {timeout} s")
-
-    def stdout(self):
-        self.out.seek(0)
-        return self.out.read()
-
-    def stderr(self):
-        self.err.seek(0)
-        return self.err.read()
 
     def rss_kb(self):
         with open(f"/proc/{self.proc.pid}/status") as status:
@@ -423,50 +383,16 @@ class Game:
                     return int(line.split()[1])
         raise AssertionError("no VmRSS")
 
-    def stop(self):
-        if self.alive():
-            self.proc.kill()
-            self.proc.wait(timeout=10)
-        self.out.close()
-        self.err.close()
 
-
-class Session:
+class Session(XvfbServer):
     """A private Xvfb and the clients that talk to it."""
 
     def __init__(self, files, extra_server_args=(), screen=(SCREEN_W, SCREEN_H), window_manager=False):
         self.files = files
-        self.screen = screen
+        # Before the server starts: a failed start closes the session.
         self.games = []
         self.helpers = []
-        self.log = tempfile.TemporaryFile()
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{screen[0]}x{screen[1]}x24",
-             "-nolisten", "tcp", "-noreset", *extra_server_args],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log,
-            start_new_session=True)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 15
-        try:
-            while not number.endswith(b"\n"):
-                ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-                part = os.read(read_end, 16) if ready else b""
-                if not part:
-                    self.fail_to_start("Xvfb did not report its display" if ready else
-                                       "Xvfb did not report its display within 15 s")
-                number += part
-        finally:
-            os.close(read_end)
-        self.display = ":" + number.decode().strip()
-        self.env = {k: v for k, v in os.environ.items()
-                    if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY")}
-        self.env["DISPLAY"] = self.display
-        # The server answers, and it is the one asked for.
-        answer = self.run("xdotool", "getdisplaygeometry", check=False)
-        if answer.stdout.split() != [str(screen[0]).encode(), str(screen[1]).encode()]:
-            self.fail_to_start(f"the X server on {self.display} does not answer as asked: {answer}")
+        super().__init__(screen, extra_server_args)
         if window_manager:
             self.start_window_manager()
 
@@ -478,15 +404,6 @@ class Session:
         if not ready or manager.stdout.readline() != b"ready\n":
             self.fail_to_start("the window manager did not start")
 
-    def fail_to_start(self, what):
-        log = self.server_log()
-        self.close()
-        raise ServerStartError(f"{what}; the X server said: {log[-2000:]!r}")
-
-    def server_log(self):
-        self.log.seek(0)
-        return self.log.read().decode(errors="replace")
-
     def close(self):
         for game in self.games:
             game.stop()
@@ -496,25 +413,9 @@ class Session:
             helper.wait(timeout=10)
             if helper.stdout:
                 helper.stdout.close()
-        if self.server.poll() is None:
-            self.server.terminate()
-            try:
-                self.server.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.server.kill()
-                self.server.wait(timeout=10)
-        self.log.close()
+        super().close()
 
     # X clients
-
-    def run(self, *command, check=True):
-        for _ in range(START_ATTEMPTS):
-            result = subprocess.run(command, env=self.env, capture_output=True, timeout=CLIENT_TIMEOUT)
-            if result.returncode == 0 or not refused_display(result.stderr):
-                break
-        if check and result.returncode != 0:
-            raise AssertionError(f"{command} failed ({result.returncode}): {result.stderr.decode(errors='replace')}")
-        return result
 
     def xdotool(self, *args):
         return self.run("xdotool", *args).stdout.decode()
@@ -614,7 +515,7 @@ class Session:
                 return None
             return windows[0], geometry, picture
 
-        game.window, geometry, picture = wait_for(shown, timeout, what="the game's window and prompt", last=seen)
+        game.window, geometry, picture = wait_for(shown, timeout, what="the game's window and prompt", seen=seen)
         # Keys go to the window under the pointer when nobody manages focus.
         self.xdotool("mousemove", str(geometry[0] + geometry[2] // 2), str(geometry[1] + geometry[3] // 2))
         return picture

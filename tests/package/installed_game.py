@@ -9,23 +9,23 @@ Usage: installed_game.py --game /usr/games/ufo --desktop <entry> --data <data fo
 import argparse
 import os
 import re
-import select
 import shlex
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from xvfb_server import (CLIENT_TIMEOUT, START_ATTEMPTS, GameProcess, ServerStartError,  # noqa: E402
+                         XvfbServer, wait_for)
 
 SCREEN_W, SCREEN_H = 1280, 1024
 PIC_W, PIC_H = 640, 480
 SKY, TEXT = 227, 255
 PROMPT_AT = (150, 150)
 PROMPT = "A játék elindításához nyomj meg egy gombot!"
-CLIENT_TIMEOUT = 10  # seconds for any one X client call
-START_ATTEMPTS = 3
 
 ARGS = None  # set by main()
 
@@ -60,71 +60,11 @@ def prompt_pixels(font_path):
     return lit
 
 
-def wait_for(condition, timeout, what, seen):
-    """Polls until condition() gives something true; fails with the last thing seen otherwise."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout} s waiting for {what}; last seen: "
-                                 f"{seen[-1] if seen else 'nothing'}")
-        time.sleep(0.05)
-
-
-class StartFailed(Exception):
-    """The X server or the game's display did not come up: the start is tried again."""
-
-
-class Display:
-    """A private Xvfb; its number comes from the server itself, so that displays never collide."""
+class Display(XvfbServer):
+    """A private Xvfb of the player's screen size."""
 
     def __init__(self):
-        self.log = tempfile.TemporaryFile()
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log,
-            start_new_session=True)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 15
-        try:
-            while not number.endswith(b"\n"):
-                ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-                part = os.read(read_end, 16) if ready else b""
-                if not part:
-                    self.close()
-                    raise StartFailed("Xvfb did not report its display")
-                number += part
-        finally:
-            os.close(read_end)
-        self.env = {k: v for k, v in os.environ.items()
-                    if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY")}
-        self.env["DISPLAY"] = ":" + number.decode().strip()
-        if self.run("xdotool", "getdisplaygeometry", check=False).stdout.split() != [
-                str(SCREEN_W).encode(), str(SCREEN_H).encode()]:
-            self.close()
-            raise StartFailed("the X server does not answer")
-
-    def close(self):
-        if self.server.poll() is None:
-            self.server.terminate()
-            try:
-                self.server.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.server.kill()
-                self.server.wait(timeout=10)
-        self.log.close()
-
-    def run(self, *command, check=True):
-        result = subprocess.run(command, env=self.env, capture_output=True, timeout=CLIENT_TIMEOUT)
-        if check and result.returncode != 0:
-            raise AssertionError(f"{command} failed ({result.returncode}): "
-                                 f"{result.stderr.decode(errors='replace')}")
-        return result
+        super().__init__((SCREEN_W, SCREEN_H))
 
     def picture(self):
         """The game's 640 x 480 picture: the one area that is not black on the otherwise black
@@ -160,30 +100,12 @@ class Picture:
         return {self.data[i:i + 3] for i in range(0, len(self.data), 3)}
 
 
-class Game:
+class Game(GameProcess):
     def __init__(self, display, command, folder):
-        self.out, self.err = tempfile.TemporaryFile(), tempfile.TemporaryFile()
-        self.proc = subprocess.Popen(command, cwd=folder, env=display.env, stdin=subprocess.DEVNULL,
-                                     stdout=self.out, stderr=self.err, start_new_session=True)
-
-    def alive(self):
-        return self.proc.poll() is None
-
-    def stderr(self):
-        self.err.seek(0)
-        return self.err.read()
+        super().__init__(command, folder, display.env)
 
     def said(self):
-        self.out.seek(0)
-        self.err.seek(0)
-        return f"stdout {self.out.read()!r}, stderr {self.err.read()!r}"
-
-    def stop(self):
-        if self.alive():
-            self.proc.kill()
-        self.proc.wait(timeout=10)
-        self.out.close()
-        self.err.close()
+        return f"stdout {self.stdout()!r}, stderr {self.stderr()!r}"
 
 
 class InstalledGame(unittest.TestCase):
@@ -199,7 +121,7 @@ class InstalledGame(unittest.TestCase):
         for attempt in range(1, START_ATTEMPTS + 1):
             try:
                 display = Display()
-            except StartFailed as failure:
+            except ServerStartError as failure:
                 print(f"attempt {attempt}: {failure}", file=sys.stderr)
                 continue
             self.addCleanup(display.close)
@@ -207,7 +129,7 @@ class InstalledGame(unittest.TestCase):
             self.addCleanup(game.stop)
             try:
                 picture = self.wait_prompt(display, game)
-            except StartFailed as failure:
+            except ServerStartError as failure:
                 print(f"attempt {attempt}: {failure}", file=sys.stderr)
                 continue
             break
@@ -249,7 +171,7 @@ class InstalledGame(unittest.TestCase):
             if not game.alive():
                 if game.proc.returncode == 1 and b"display" in game.stderr():
                     # The display refused the game's connection: a fault of the machine's load.
-                    raise StartFailed(f"the game could not open its display: {game.said()}")
+                    raise ServerStartError(f"the game could not open its display: {game.said()}")
                 raise AssertionError(f"the game ended early with {game.proc.returncode}: {game.said()}")
             windows = display.run("xdotool", "search", "--onlyvisible", "--name", "^Ufo$", check=False)
             if len(windows.stdout.split()) != 1:

@@ -21,6 +21,9 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from xvfb_server import ServerStartError, XvfbServer, refused_display, wait_for  # noqa: E402
+
 SCREEN_W, SCREEN_H = 1600, 1200
 GAME_W, GAME_H = 640, 480
 SKY, GROUND, TEXT = 227, 115, 255
@@ -30,17 +33,6 @@ GAUGE = (0, 469, 150, 479)  # the fuel gauge's box
 
 ARGS = None
 SESSION = None
-
-
-def wait_for(condition, timeout, what, interval=0.05):
-    deadline = time.monotonic() + timeout
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(interval)
 
 
 def read_bytes(path):
@@ -125,7 +117,7 @@ class Session:
         self.wineserver_started = False
         try:
             self.start_display()
-            self.env = dict(os.environ, DISPLAY=self.display, WINEPREFIX=os.path.join(self.scratch, "prefix"),
+            self.env = dict(self.xvfb.env, WINEPREFIX=os.path.join(self.scratch, "prefix"),
                             WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
             os.makedirs(self.env["WINEPREFIX"])
             # One server for the whole run, so that no start pays for it.
@@ -140,35 +132,24 @@ class Session:
         self.palette = load_palette(os.path.join(dist, "Ufo.pal"))
 
     def start_display(self):
-        # Xvfb picks a free display itself and says which; a start that fails under load is retried.
+        # A start that fails under load is tried again.
         for attempt in range(5):
-            read_end, write_end = os.pipe()
-            self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten",
-                 "tcp", "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            os.close(write_end)
-            number = b""
-            with os.fdopen(read_end, "rb") as pipe:
-                number = pipe.readline().strip()
-            if number and self.xvfb.poll() is None:
-                self.display = ":" + number.decode()
+            try:
+                self.xvfb = XvfbServer((SCREEN_W, SCREEN_H))
+                self.display = self.xvfb.display
                 return
-            self.xvfb.kill()
-            self.xvfb.wait()
-            time.sleep(0.2 * (attempt + 1))
-        raise RuntimeError("no virtual X server could be started")
+            except ServerStartError as failure:
+                if attempt == 4:
+                    raise
+                print(f"attempt {attempt + 1}: {failure}", file=sys.stderr)
+                time.sleep(0.2 * (attempt + 1))
 
     def close(self):
         if self.wineserver_started:
             subprocess.run(["wineserver", "-k"], env=self.env, timeout=60, check=False)
             subprocess.run(["wineserver", "-w"], env=self.env, timeout=60, check=False)
         if self.xvfb is not None:
-            self.xvfb.terminate()
-            try:
-                self.xvfb.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.xvfb.kill()
-                self.xvfb.wait()
+            self.xvfb.close()
         shutil.rmtree(self.scratch, ignore_errors=True)
 
     def xdotool(self, *args, check=True):
@@ -273,7 +254,7 @@ class WindowTest(unittest.TestCase):
             code = self.game.process.poll()
             if code is None:
                 self.fail("no window within 60 s")
-            if "no window can be opened" not in self.game.stderr():
+            if not refused_display(self.game.stderr().encode()):
                 self.fail(f"ended with {code} before its window showed: {self.game.stderr()}")
             time.sleep(0.5)
         self.fail("no window after three starts")

@@ -1,0 +1,71 @@
+// What the loader targets and the size sweep share: a sprite record between two stretches that
+// nothing may write, the checks on those stretches, one load of a picture from memory, and the
+// graphics start the palette needs.
+#pragma once
+
+#include "platform/files_memory.h"
+#include "platform/graphics.h"
+#include "platform/headless/headless.h"
+#include "sprite/sprite.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace fuzz {
+
+constexpr std::uint8_t Guard = 0xA5;
+// The exit code of a load that ended normally.
+constexpr int Loaded = -1;
+
+struct GuardedSprite {
+    std::uint8_t Before[256];
+    Sprite Picture;
+    std::uint8_t After[256];
+};
+
+inline bool Untouched(const void* bytes, std::size_t count, std::uint8_t guard = Guard) {
+    const auto* at = static_cast<const std::uint8_t*>(bytes);
+    for (std::size_t i = 0; i < count; ++i)
+        if (at[i] != guard) return false;
+    return true;
+}
+
+inline bool StretchesUntouched(const GuardedSprite& record, std::uint8_t guard = Guard) {
+    return Untouched(record.Before, sizeof record.Before, guard) &&
+           Untouched(record.After, sizeof record.After, guard);
+}
+
+// Only the picture, its width and its height belong to the loader. Compared as bytes: the guard
+// is no valid bool.
+inline bool OnlyPictureAndSizeWritten(const Sprite& sprite, std::uint8_t guard = Guard) {
+    const auto* raw = reinterpret_cast<const std::uint8_t*>(&sprite);
+    return Untouched(raw + offsetof(Sprite, Background),
+                     offsetof(Sprite, Width) - offsetof(Sprite, Background), guard) &&
+           Untouched(raw + offsetof(Sprite, Transparent), sizeof(Sprite) - offsetof(Sprite, Transparent),
+                     guard);
+}
+
+// Loads the bytes as the only file of a fresh run into the sprite; the run's exit code, or Loaded.
+inline int LoadBitmapFrom(const char* name, const std::uint8_t* bytes, std::int32_t size, Sprite& into) {
+    HeadlessStart({});
+    MemoryStoreClear();
+    MemoryStoreAdd(name, bytes, size);
+    try {
+        LoadBitmap(MakeText(name), into);
+    } catch (const ProgramEnded& ended) {
+        return ended.ExitCode;
+    }
+    return Loaded;
+}
+
+inline bool StartGraphicsOnce() {
+    HeadlessStart({});
+    ResetGraphics();
+    std::int16_t driver = InstallUserDriver(BuiltInDriverName, nullptr);
+    std::int16_t mode = 0;
+    InitGraph(driver, mode, "");
+    SetGraphMode(Mode640x480x256);
+    return Display.Started;
+}
+
+} // namespace fuzz

@@ -1,0 +1,135 @@
+"""What the window tests share: a private virtual X server, the game as a process on it, telling a
+display that a loaded machine refused from a fault of the game, and waiting for what the screen
+must show.
+
+The drivers import it from the folder above their own (tests/), wherever they are started from.
+"""
+
+import os
+import select
+import subprocess
+import tempfile
+import time
+
+CLIENT_TIMEOUT = 10  # seconds for any one X client call
+# With every core busy a virtual X server now and then fails to start or refuses a client (about
+# once in 300 connections). Such starts are tried again; what a test asserts never is.
+START_ATTEMPTS = 3
+
+
+def refused_display(stderr):
+    """Whether a client's error output says that it could not open the display."""
+    text = stderr.decode(errors="replace").lower()
+    return "open display" in text or "open the display" in text or "no window can be opened" in text
+
+
+class ServerStartError(AssertionError):
+    """The X server did not come up or does not answer: the start may be tried again."""
+
+
+def wait_for(condition, timeout, what="condition", seen=None, interval=0.05):
+    """Polls until condition() gives something true and returns it; fails after timeout seconds.
+    seen, when given, is a list whose last entry says what was seen instead."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            last = "" if seen is None else f"; last seen: {seen[-1] if seen else 'nothing'}"
+            raise AssertionError(f"timed out after {timeout} s waiting for {what}{last}")
+        time.sleep(interval)
+
+
+class GameProcess:
+    """A program on the display in a session of its own, what it writes kept in temporary files."""
+
+    def __init__(self, command, cwd, env, preexec_fn=None):
+        self.out = tempfile.TemporaryFile()
+        self.err = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL, stdout=self.out,
+                                     stderr=self.err, start_new_session=True, preexec_fn=preexec_fn)
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def stdout(self):
+        self.out.seek(0)
+        return self.out.read()
+
+    def stderr(self):
+        self.err.seek(0)
+        return self.err.read()
+
+    def stop(self):
+        if self.alive():
+            self.proc.kill()
+        self.proc.wait(timeout=10)
+        self.out.close()
+        self.err.close()
+
+
+class XvfbServer:
+    """A private Xvfb. Its number comes from the server itself, so that displays never collide, and
+    it must answer with the screen asked for before anything runs on it."""
+
+    def __init__(self, screen, extra_args=()):
+        self.screen = screen
+        self.log = tempfile.TemporaryFile()
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{screen[0]}x{screen[1]}x24",
+             "-nolisten", "tcp", "-noreset", *extra_args],
+            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log,
+            start_new_session=True)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 15
+        try:
+            while not number.endswith(b"\n"):
+                ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+                part = os.read(read_end, 16) if ready else b""
+                if not part:
+                    self.fail_to_start("Xvfb did not report its display" if ready else
+                                       "Xvfb did not report its display within 15 s")
+                number += part
+        finally:
+            os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY")}
+        self.env["DISPLAY"] = self.display
+        # The server answers, and it is the one asked for.
+        answer = self.run("xdotool", "getdisplaygeometry", check=False)
+        if answer.stdout.split() != [str(screen[0]).encode(), str(screen[1]).encode()]:
+            self.fail_to_start(f"the X server on {self.display} does not answer as asked: {answer}")
+
+    def fail_to_start(self, what):
+        log = self.server_log()
+        self.close()
+        raise ServerStartError(f"{what}; the X server said: {log[-2000:]!r}")
+
+    def server_log(self):
+        self.log.seek(0)
+        return self.log.read().decode(errors="replace")
+
+    def close(self):
+        if self.server.poll() is None:
+            self.server.terminate()
+            try:
+                self.server.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.server.kill()
+                self.server.wait(timeout=10)
+        self.log.close()
+
+    def run(self, *command, check=True):
+        """Runs an X client on this display; a connection the loaded server refused is tried again."""
+        for _ in range(START_ATTEMPTS):
+            result = subprocess.run(command, env=self.env, capture_output=True, timeout=CLIENT_TIMEOUT)
+            if result.returncode == 0 or not refused_display(result.stderr):
+                break
+        if check and result.returncode != 0:
+            raise AssertionError(f"{command} failed ({result.returncode}): "
+                                 f"{result.stderr.decode(errors='replace')}")
+        return result
