@@ -9,7 +9,7 @@
 
 #include "game/flight.h"
 #include "platform/files.h"
-#include "platform/headless/headless.h"
+#include "backends/headless/headless.h"
 
 #include <cctype>
 #include <chrono>

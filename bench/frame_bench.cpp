@@ -13,10 +13,10 @@
 #include "game/state.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless.h"
+#include "backends/headless/headless.h"
 
 #ifdef UFO_FILES_IN_MEMORY
-#include "platform/files_memory.h"
+#include "backends/files/files_memory.h"
 
 #include <dirent.h>
 #include <fstream>

@@ -6,7 +6,7 @@
 #include "game/flight.h"
 #include "game/state.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless.h"
+#include "backends/headless/headless.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
 

@@ -3,9 +3,9 @@
 // graphics start the palette needs.
 #pragma once
 
-#include "platform/files_memory.h"
+#include "backends/files/files_memory.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless.h"
+#include "backends/headless/headless.h"
 #include "sprite/sprite.h"
 
 #include <cstddef>

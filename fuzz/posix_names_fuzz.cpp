@@ -5,7 +5,7 @@
 // input, an open gives only a regular file of the folder, with its contents, and never the file
 // that sits just outside it; a refusal says why.
 #include "platform/files.h"
-#include "platform/files_posix.h"
+#include "backends/files/files_posix.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "arguments.h"
 
-#include "backend.h"
+#include "backends/backend.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "graphics.h"
 
-#include "backend.h"
+#include "backends/backend.h"
 #include "font.h"
 #include "program.h"
 

@@ -1,6 +1,6 @@
 #include "keyboard.h"
 
-#include "backend.h"
+#include "backends/backend.h"
 
 namespace {
 

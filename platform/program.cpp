@@ -1,6 +1,6 @@
 #include "program.h"
 
-#include "backend.h"
+#include "backends/backend.h"
 #include "keyboard.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "random.h"
 
-#include "backend.h"
+#include "backends/backend.h"
 
 namespace {
 

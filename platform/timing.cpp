@@ -1,6 +1,6 @@
 #include "timing.h"
 
-#include "backend.h"
+#include "backends/backend.h"
 #include "keyboard.h"
 
 void PauseMs(int ms) {

@@ -1,6 +1,6 @@
 #include "platform/arguments.h"
 
-#include "platform/headless/headless.h"
+#include "backends/headless/headless.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The gamepad with SDL's virtual controllers, in-process on SDL's display-less video driver.
-#include "platform/backend.h"
+#include "backends/backend.h"
 #include "platform/keyboard.h"
-#include "platform/sdl/sdl_gamepad.h"
+#include "backends/sdl/sdl_gamepad.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

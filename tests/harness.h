@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/graphics.h"
-#include "platform/headless/headless.h"
+#include "backends/headless/headless.h"
 
 #include <cstdint>
 #include <filesystem>

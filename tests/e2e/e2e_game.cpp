@@ -8,7 +8,7 @@
 #include "game/state.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
-#include "platform/standard_streams.h"
+#include "backends/common/standard_streams.h"
 #include "sprite/sprite.h"
 
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The installed game's choice between the current directory and its data folder.
-#include "platform/data_folder.h"
+#include "backends/common/data_folder.h"
 
 #include <gtest/gtest.h>
 

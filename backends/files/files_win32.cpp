@@ -4,7 +4,7 @@
 #include "platform/files.h"
 
 #include "platform/text.h"
-#include "platform/win32/win32_text.h"
+#include "backends/win32/win32_text.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "game/entry.h"
 #include "platform/arguments.h"
-#include "platform/backend.h"
+#include "backends/backend.h"
 
 // A GUI program: no console opens with the window; the backend finds the parent's. Ending through
 // the backend also shows a usage error in a message box when nobody reads the streams.

@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_window_manager.h"
+#include "backends/sdl/sdl_window_manager.h"
 
 #include <SDL_syswm.h>
 

@@ -1,14 +1,14 @@
 // The real window: shows the game's screen, scaled by whole numbers, and turns SDL's events into
 // key presses.
-#include "platform/backend.h"
+#include "backends/backend.h"
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "platform/sdl/quiet_stderr.h"
-#include "platform/sdl/sdl_gamepad.h"
-#include "platform/sdl/sdl_keys.h"
-#include "platform/sdl/sdl_window_manager.h"
-#include "platform/sdl/sdl_x11.h"
+#include "backends/sdl/quiet_stderr.h"
+#include "backends/sdl/sdl_gamepad.h"
+#include "backends/sdl/sdl_keys.h"
+#include "backends/sdl/sdl_window_manager.h"
+#include "backends/sdl/sdl_x11.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
-#include "platform/headless/headless.h"
+#include "backends/headless/headless.h"
 
-#include "platform/backend.h"
+#include "backends/backend.h"
 #include "platform/graphics.h"
 
 #include <utility>

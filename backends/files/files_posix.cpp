@@ -1,7 +1,7 @@
 // The operating system's files, confined to the current directory.
 #include "files_posix.h"
 
-#include "files.h"
+#include "platform/files.h"
 
 #include <cerrno>
 #include <cstdint>

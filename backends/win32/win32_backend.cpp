@@ -1,12 +1,12 @@
 // The Windows window: the game's screen as an 8-bit DIB with the palette as its colour table,
 // stretched by whole numbers, and the keyboard messages turned into key presses.
-#include "platform/backend.h"
+#include "backends/backend.h"
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/text.h"
-#include "platform/win32/win32_keys.h"
-#include "platform/win32/win32_text.h"
+#include "backends/win32/win32_keys.h"
+#include "backends/win32/win32_text.h"
 
 #include <windows.h>
 // Needs the types of windows.h.

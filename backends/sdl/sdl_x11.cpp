@@ -1,6 +1,6 @@
-#include "platform/sdl/sdl_x11.h"
+#include "backends/sdl/sdl_x11.h"
 
-#include "platform/backend.h"
+#include "backends/backend.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -1,7 +1,7 @@
 // Files held in memory, for fuzzing and tests that need no real file.
 #include "files_memory.h"
 
-#include "files.h"
+#include "platform/files.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "platform/win32/win32_keys.h"
+#include "backends/win32/win32_keys.h"
 
-#include "platform/pc_keys.h"
+#include "backends/common/pc_keys.h"
 #include "platform/text.h"
 
 namespace {

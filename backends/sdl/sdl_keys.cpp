@@ -1,6 +1,6 @@
-#include "platform/sdl/sdl_keys.h"
+#include "backends/sdl/sdl_keys.h"
 
-#include "platform/pc_keys.h"
+#include "backends/common/pc_keys.h"
 #include "platform/text.h"
 
 namespace {

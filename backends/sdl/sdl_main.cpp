@@ -1,7 +1,7 @@
 #include "game/entry.h"
 #include "platform/arguments.h"
-#include "platform/data_folder.h"
-#include "platform/standard_streams.h"
+#include "backends/common/data_folder.h"
+#include "backends/common/standard_streams.h"
 
 #include <SDL.h>
 

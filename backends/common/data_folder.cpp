@@ -1,6 +1,6 @@
 #include "data_folder.h"
 
-#include "files.h"
+#include "platform/files.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "platform/sdl/sdl_gamepad.h"
+#include "backends/sdl/sdl_gamepad.h"
 
 #include "platform/keyboard.h"
-#include "platform/pc_keys.h"
-#include "platform/sdl/quiet_stderr.h"
+#include "backends/common/pc_keys.h"
+#include "backends/sdl/quiet_stderr.h"
 
 namespace {
 

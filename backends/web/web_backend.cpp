@@ -1,11 +1,11 @@
 // The page: shows the game's screen on a canvas and turns the browser's key events into key
 // presses. The game runs on the page's own thread; its waits give the thread back to the browser
 // (the stack is put aside and taken up again), so keys arrive and the picture is shown meanwhile.
-#include "platform/backend.h"
+#include "backends/backend.h"
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "platform/web/web_keys.h"
+#include "backends/web/web_keys.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-// The page's side, in platform/web/page.js.
+// The page's side, in backends/web/page.js.
 EM_JS(int, WebOpenCanvas, (std::uint8_t * rgba, int width, int height),
       { return Module.ufoPage.openCanvas(rgba, width, height) ? 1 : 0; });
 EM_JS(void, WebPutFrame, (), { Module.ufoPage.putFrame(); });

@@ -1,6 +1,6 @@
-#include "platform/web/web_keys.h"
+#include "backends/web/web_keys.h"
 
-#include "platform/pc_keys.h"
+#include "backends/common/pc_keys.h"
 #include "platform/text.h"
 
 #include <cstring>

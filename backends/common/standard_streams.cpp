@@ -1,4 +1,4 @@
-#include "platform/standard_streams.h"
+#include "backends/common/standard_streams.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <cerrno>
