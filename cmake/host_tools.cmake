@@ -1,11 +1,12 @@
-# The build's own tools (make_assets) run on the machine that builds, whatever the game is built
+# The build's own tools (make_assets, and make_icons for the page) run on the machine that builds, whatever the game is built
 # for. Natively they are ordinary targets of this build; when cross-compiling (the Windows exe, the
 # page) they are built once more with the host's compiler in a build folder of their own
 # (cmake/host_tools/).
 #
 # Gives UFO_MAKE_ASSETS, the command to run (a target name, for add_custom_command's COMMAND and
 # DEPENDS), and UFO_MAKE_ASSETS_FILE, the file to add to DEPENDS so that a rebuilt tool remakes
-# what it made (empty natively, where the target name does that).
+# what it made (empty natively, where the target name does that). In cross builds UFO_MAKE_ICONS
+# and UFO_MAKE_ICONS_FILE name the icon maker likewise.
 include_guard(GLOBAL)
 
 if(NOT CMAKE_CROSSCOMPILING)
@@ -27,9 +28,14 @@ ExternalProject_Add(host_tools
   CMAKE_ARGS -DUFO_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DCMAKE_BUILD_TYPE=Release
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${UFO_MAKE_ASSETS_HOST})
+  BUILD_BYPRODUCTS ${UFO_MAKE_ASSETS_HOST} ${UFO_HOST_TOOLS_DIR}/make_icons)
 add_executable(make_assets IMPORTED GLOBAL)
 set_target_properties(make_assets PROPERTIES IMPORTED_LOCATION ${UFO_MAKE_ASSETS_HOST})
 add_dependencies(make_assets host_tools)
 set(UFO_MAKE_ASSETS make_assets)
 set(UFO_MAKE_ASSETS_FILE ${UFO_MAKE_ASSETS_HOST})
+add_executable(make_icons IMPORTED GLOBAL)
+set_target_properties(make_icons PROPERTIES IMPORTED_LOCATION ${UFO_HOST_TOOLS_DIR}/make_icons)
+add_dependencies(make_icons host_tools)
+set(UFO_MAKE_ICONS make_icons)
+set(UFO_MAKE_ICONS_FILE ${UFO_HOST_TOOLS_DIR}/make_icons)

@@ -1,16 +1,18 @@
-// The page: shows the game's screen on a canvas and turns the browser's key events into key
-// presses. The game runs on the page's own thread; its waits give the thread back to the browser
+// The page: shows the game's screen on a canvas and turns the browser's key events, the touch
+// buttons and the gamepads into key presses. The game runs on the page's own thread; its waits give the thread back to the browser
 // (the stack is put aside and taken up again), so keys arrive and the picture is shown meanwhile.
 #include "backends/backend.h"
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "backends/web/web_held.h"
 #include "backends/web/web_keys.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -18,40 +20,32 @@
 EM_JS(int, WebOpenCanvas, (std::uint8_t * rgba, int width, int height),
       { return Module.ufoPage.openCanvas(rgba, width, height) ? 1 : 0; });
 EM_JS(void, WebPutFrame, (), { Module.ufoPage.putFrame(); });
+EM_JS(void, WebPictureChanged, (), { Module.ufoPage.pictureChanged(); });
 EM_JS(void, WebFrameStarted, (), { Module.ufoPage.frameStarted(); });
 EM_JS(void, WebKeyPushed, (int code, int scan, int accepted),
       { Module.ufoPage.keyPushed(code, scan, accepted); });
 EM_JS(void, WebToggleFullscreen, (), { Module.ufoPage.toggleFullscreen(); });
 EM_JS(void, WebShowEnded, (const char* title), { Module.ufoPage.showEnded(UTF8ToString(title)); });
 EM_JS(void, WebEnded, (int exitCode), { Module.ufoPage.ended(exitCode); });
-// The waits: the stack is put aside until the browser calls back. A sleep ends at its time, at
-// a key when asked, or at the display's next frame when asked; it gives 1 for the frame.
-EM_JS(int, WebSleep, (int ms, int wakeOnKey, int wakeOnFrame), {
-    return Asyncify.handleSleep(
-        function(wakeUp) { Module.ufoPage.sleep(ms, wakeOnKey, wakeOnFrame, wakeUp); });
+// The wait: the stack is put aside until the browser's timer calls back, or a key does when asked.
+EM_JS(void, WebSleep, (int ms, int wakeOnKey), {
+    Asyncify.handleSleep(function(wakeUp) { Module.ufoPage.sleep(ms, wakeOnKey, wakeUp); });
 });
-EM_JS(void, WebYield, (), { Asyncify.handleSleep(function(wakeUp) { Module.ufoPage.yieldOnce(wakeUp); }); });
 EM_JS(void, WebWake, (), { Module.ufoPage.wake(); });
 EM_JS(void, WebHalt, (), { Asyncify.handleSleep(function(wakeUp){}); });
 
 namespace {
 
-// The browser wakes a timer a little late; the last stretch of a pause is waited by giving way
-// to the browser only.
-constexpr double TimerSlackMs = 1.5;
-// What the browser takes after a present to paint the canvas, on the same thread.
-constexpr double PaintAllowanceMs = 2;
-constexpr int WokenByFrame = 1;
-// A picture held back this long goes out at the next display frame even if that frame of the
-// game then ends late: on a loaded machine presents may never fit, and the picture must not
-// freeze.
-constexpr double MaxHoldMs = 100;
+// A wait for a key looks again after this long at the latest.
+constexpr double KeyWaitMs = 250;
+
+enum HeldSource { FromTouch, FromGamepad, HeldSources };
 
 struct PageState {
     bool CanvasUp = false;
     bool Ended = false;
-    double PresentCostMs = 0; // the slowest recent present, slowly forgotten
-    double LastPresentMs = 0;
+    unsigned Held[HeldSources] = {};
+    WebHeldState Repeat;
 };
 PageState Page;
 
@@ -67,7 +61,6 @@ bool PresentDue() {
 }
 
 void Present() {
-    const double startMs = NowMs();
     std::uint32_t colors[256];
     for (int i = 0; i < 256; ++i) {
         // Bytes in memory order: red, green, blue, alpha.
@@ -82,16 +75,16 @@ void Present() {
     }
     WebPutFrame();
     Display.Changed = false;
-    Page.LastPresentMs = NowMs();
-    const double cost = Page.LastPresentMs - startMs;
-    const double forgotten = Page.PresentCostMs - Page.PresentCostMs / 32;
-    Page.PresentCostMs = cost > forgotten ? cost : forgotten;
 }
 
-// A present made now, and the painting after it, ends before the deadline.
-bool PresentFits(double deadline) {
-    const double now = NowMs();
-    return deadline - now > Page.PresentCostMs + PaintAllowanceMs || now - Page.LastPresentMs > MaxHoldMs;
+bool Push(KeyPress press) {
+    const bool accepted = PushKeyPress(press);
+    WebKeyPushed(press.Char, press.Scan, accepted ? 1 : 0);
+    return accepted;
+}
+
+void GiveRepeats() {
+    WebHeldRepeat(Page.Repeat, NowMs(), Push);
 }
 
 WebKeyEvent EventOf(const EmscriptenKeyboardEvent& event) {
@@ -107,13 +100,40 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     }
     KeyPress press{};
     if (!TranslateWebKey(key, press)) return EM_FALSE;
-    const bool accepted = PushKeyPress(press);
-    WebKeyPushed(press.Char, press.Scan, accepted ? 1 : 0);
+    GiveRepeats(); // the held buttons' presses that fell due come first
+    Push(press);
     WebWake();
     return BrowserKeepsKey(key) ? EM_FALSE : EM_TRUE;
 }
 
 } // namespace
+
+// The page's touch buttons and gamepads, called from page.js while the game waits.
+extern "C" {
+
+// A press of one key (the touch screen's Esc, a gamepad's Start, Back and other buttons).
+EMSCRIPTEN_KEEPALIVE void WebPressKey(int code, int scan) {
+    if (!Page.CanvasUp || Page.Ended) return;
+    GiveRepeats();
+    Push(KeyPress{static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(scan)});
+    WebWake();
+}
+
+// What one source holds now (0 the touch buttons, 1 the gamepads), as WebHeldKey bits.
+EMSCRIPTEN_KEEPALIVE void WebSetHeld(int source, int held) {
+    if (!Page.CanvasUp || Page.Ended || source < 0 || source >= HeldSources) return;
+    Page.Held[source] = static_cast<unsigned>(held);
+    WebHeldUpdate(Page.Repeat, Page.Held[FromTouch] | Page.Held[FromGamepad], NowMs(), Push);
+    WebWake();
+}
+
+// The page calls this at every display frame after a new picture: the game is waiting then, and
+// its picture is whole.
+EMSCRIPTEN_KEEPALIVE void WebPresent() {
+    if (PresentDue() && !Page.Ended) Present();
+}
+
+} // extern "C"
 
 bool BackendOpenWindow() {
     if (Page.CanvasUp) return true;
@@ -121,7 +141,8 @@ bool BackendOpenWindow() {
         BackendWriteDiagnostic("ufo: the page has no canvas to draw on\n");
         return false;
     }
-    if (emscripten_set_keydown_callback("#canvas", nullptr, EM_FALSE, OnKeyDown) !=
+    // Keys are heard on the whole document: a click anywhere on the page keeps them the game's.
+    if (emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, OnKeyDown) !=
         EMSCRIPTEN_RESULT_SUCCESS) {
         BackendWriteDiagnostic("ufo: the page cannot take keys\n");
         return false;
@@ -132,22 +153,14 @@ bool BackendOpenWindow() {
 
 void BackendPause(int ms) {
     const double deadline = NowMs() + ms;
-    // Presenting inside the pause keeps the frame as long as it was on a real VGA screen. The
-    // browser paints once per display frame, so the picture is handed over just then, and only
-    // when it and the painting end before the deadline; else a later frame takes it.
-    bool frameNow = false;
+    // The new picture goes out at the display's next frame, while the game sleeps.
+    if (PresentDue()) WebPictureChanged();
     for (;;) {
-        if (frameNow && PresentDue() && PresentFits(deadline)) Present();
-        const double now = NowMs();
-        if (now >= deadline) break;
-        if (deadline - now > TimerSlackMs + 1) {
-            const bool wantFrame = PresentDue() && PresentFits(deadline);
-            frameNow = WebSleep(static_cast<int>(deadline - now - TimerSlackMs), 0, wantFrame ? 1 : 0) ==
-                       WokenByFrame;
-        } else {
-            WebYield();
-            frameNow = false;
-        }
+        GiveRepeats();
+        const double left = deadline - NowMs();
+        if (left <= 0) break;
+        // Whole milliseconds on the browser's timer; the fraction left, a bare turn of its loop.
+        WebSleep(static_cast<int>(left), 0);
     }
     WebFrameStarted();
 }
@@ -157,17 +170,21 @@ void BackendPollEvents() {
 }
 
 void BackendWaitForEvent() {
-    // Waiting for a key has no deadline: a changed picture goes out at the next display frame.
-    if (WebSleep(250, 1, PresentDue() ? 1 : 0) == WokenByFrame && PresentDue()) Present();
+    if (PresentDue()) WebPictureChanged();
+    double wait = KeyWaitMs;
+    const double untilRepeat = WebHeldMsUntilRepeat(Page.Repeat, NowMs());
+    if (untilRepeat >= 0 && untilRepeat < wait) wait = untilRepeat;
+    WebSleep(static_cast<int>(std::ceil(wait)), 1);
+    GiveRepeats();
 }
 
 void BackendExit(int exitCode) {
     std::fflush(stdout);
     std::fflush(stderr);
-    Page.Ended = true;
-    emscripten_html5_remove_all_event_listeners();
     // The last picture stays.
     if (PresentDue()) Present();
+    Page.Ended = true;
+    emscripten_html5_remove_all_event_listeners();
     WebEnded(exitCode);
     // Nothing more runs: the game's stack is put aside for good, and the page stays as it is.
     for (;;)
