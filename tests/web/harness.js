@@ -1,6 +1,7 @@
 // Serves a built page on 127.0.0.1 and opens it in a headless Chromium of its own, then reads the
 // game's screen back from the canvas. Every test gets a fresh browser profile and server, and
 // closes both whatever happens.
+import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -285,3 +286,40 @@ export class Picture {
     return right < 0 ? 0 : right - left + 1;
   }
 }
+
+const Palette = screenPalette();
+export const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Opens the page, runs fn with the session, and closes it whatever happens.
+export async function withPage(fn, folder, options) {
+  const session = await openPage(folder, options);
+  try {
+    await fn(session);
+  } finally {
+    await session.close();
+  }
+}
+
+export const fuelOf = (picture) => {
+  const text = picture.readText(GaugeAt[0], GaugeAt[1], 19, Palette[TextColor]);
+  const match = /^Üzemanyag : (\d+) l\./.exec(text);
+  return match ? Number(match[1]) : null;
+};
+
+export async function endsWith(page, exitCode) {
+  await waitInPage(page, `the end with exit code ${exitCode}`, () => Module.ufoPage && Module.ufoPage.exitCode !== null);
+  assert.equal(await page.evaluate(() => Module.ufoPage.exitCode), exitCode);
+  assert.match(await page.textContent('#status'), new RegExp(`ended with exit code ${exitCode}\\.`));
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('again')).visibility), 'visible',
+    'no "Play again" button');
+}
+
+// The first picture on the canvas that passes the check, or null after the timeout.
+export async function pictureComes(page, check, timeout) {
+  for (const deadline = Date.now() + timeout; Date.now() < deadline; await pause(50)) {
+    const picture = await canvasPixels(page);
+    if (check(picture)) return picture;
+  }
+  return null;
+}
+

@@ -7,43 +7,11 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   BuildDir, DistDir, GameFilesDir, GaugeAt, Ground, Height, Prompt, PromptAt, Rims, Sky, SourceDir, TextColor, Width,
-  canvasPixels, openPage, screenPalette, waitForPrompt, waitInPage,
+  canvasPixels, endsWith, fuelOf, pictureComes, screenPalette, waitForPrompt, waitInPage, withPage,
 } from './harness.js';
 
 const Palette = screenPalette();
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function withPage(fn, folder, options) {
-  const session = await openPage(folder, options);
-  try {
-    await fn(session);
-  } finally {
-    await session.close();
-  }
-}
-
-const fuelOf = (picture) => {
-  const text = picture.readText(GaugeAt[0], GaugeAt[1], 19, Palette[TextColor]);
-  const match = /^Üzemanyag : (\d+) l\./.exec(text);
-  return match ? Number(match[1]) : null;
-};
-
-async function endsWith(page, exitCode) {
-  await waitInPage(page, `the end with exit code ${exitCode}`, () => Module.ufoPage && Module.ufoPage.exitCode !== null);
-  assert.equal(await page.evaluate(() => Module.ufoPage.exitCode), exitCode);
-  assert.match(await page.textContent('#status'), new RegExp(`ended with exit code ${exitCode}\\.`));
-  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('again')).visibility), 'visible',
-    'no "Play again" button');
-}
-
-// The first picture on the canvas that passes the check, or null after the timeout.
-async function pictureComes(page, check, timeout) {
-  for (const deadline = Date.now() + timeout; Date.now() < deadline; await pause(50)) {
-    const picture = await canvasPixels(page);
-    if (check(picture)) return picture;
-  }
-  return null;
-}
 
 // Sends keys as the browser's own events, all in one task: the game sees them arrive together.
 async function dispatchKeys(page, keys) {
