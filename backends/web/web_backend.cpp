@@ -3,6 +3,7 @@
 // (the stack is put aside and taken up again), so keys arrive and the picture is shown meanwhile.
 #include "backends/backend.h"
 
+#include "backends/common/pacing.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "backends/web/web_held.h"
@@ -12,7 +13,6 @@
 #include <emscripten/html5.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -36,9 +36,6 @@ EM_JS(void, WebHalt, (), { Asyncify.handleSleep(function(wakeUp){}); });
 
 namespace {
 
-// A wait for a key looks again after this long at the latest.
-constexpr double KeyWaitMs = 250;
-
 enum HeldSource { FromTouch, FromGamepad, HeldSources };
 
 struct PageState {
@@ -46,6 +43,8 @@ struct PageState {
     bool Ended = false;
     unsigned Held[HeldSources] = {};
     WebHeldState Repeat;
+    // The browser's display frames set the rhythm of presents; what a present costs is noted.
+    PresentPacing Pacing;
 };
 PageState Page;
 
@@ -56,11 +55,21 @@ double NowMs() {
     return emscripten_get_now();
 }
 
+std::int64_t NowNs() {
+    return static_cast<std::int64_t>(NowMs() * 1e6);
+}
+
+// The held keys' rhythm runs on a millisecond clock.
+std::uint32_t TickMs() {
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(NowMs()));
+}
+
 bool PresentDue() {
     return Page.CanvasUp && Display.Changed;
 }
 
 void Present() {
+    const std::int64_t startNs = NowNs();
     std::uint32_t colors[256];
     for (int i = 0; i < 256; ++i) {
         // Bytes in memory order: red, green, blue, alpha.
@@ -75,6 +84,7 @@ void Present() {
     }
     WebPutFrame();
     Display.Changed = false;
+    NotePresent(Page.Pacing, startNs, NowNs());
 }
 
 bool Push(KeyPress press) {
@@ -84,7 +94,7 @@ bool Push(KeyPress press) {
 }
 
 void GiveRepeats() {
-    WebHeldRepeat(Page.Repeat, NowMs(), Push);
+    WebHeldRepeat(Page.Repeat, TickMs(), Push);
 }
 
 WebKeyEvent EventOf(const EmscriptenKeyboardEvent& event) {
@@ -123,7 +133,7 @@ EMSCRIPTEN_KEEPALIVE void WebPressKey(int code, int scan) {
 EMSCRIPTEN_KEEPALIVE void WebSetHeld(int source, int held) {
     if (!Page.CanvasUp || Page.Ended || source < 0 || source >= HeldSources) return;
     Page.Held[source] = static_cast<unsigned>(held);
-    WebHeldUpdate(Page.Repeat, Page.Held[FromTouch] | Page.Held[FromGamepad], NowMs(), Push);
+    WebHeldUpdate(Page.Repeat, Page.Held[FromTouch] | Page.Held[FromGamepad], TickMs(), Push);
     WebWake();
 }
 
@@ -152,15 +162,17 @@ bool BackendOpenWindow() {
 }
 
 void BackendPause(int ms) {
-    const double deadline = NowMs() + ms;
-    // The new picture goes out at the display's next frame, while the game sleeps.
+    const std::int64_t deadlineNs = PauseEndNs(NowNs(), ms);
+    // The page presents at the display's frames, which come while the game sleeps here: every
+    // refresh after a new picture shows it. The browser's painting is its own, not the game's
+    // frame, so no present is held back to keep a frame short.
     if (PresentDue()) WebPictureChanged();
     for (;;) {
         GiveRepeats();
-        const double left = deadline - NowMs();
-        if (left <= 0) break;
+        const std::int64_t leftNs = deadlineNs - NowNs();
+        if (leftNs <= 0) break;
         // Whole milliseconds on the browser's timer; the fraction left, a bare turn of its loop.
-        WebSleep(static_cast<int>(left), 0);
+        WebSleep(static_cast<int>(leftNs / NsPerMs), 0);
     }
     WebFrameStarted();
 }
@@ -170,11 +182,13 @@ void BackendPollEvents() {
 }
 
 void BackendWaitForEvent() {
+    // A changed picture goes out at the display's next frame without the game: the wait need not
+    // end for it, only for a key or a held button's repeat.
     if (PresentDue()) WebPictureChanged();
-    double wait = KeyWaitMs;
-    const double untilRepeat = WebHeldMsUntilRepeat(Page.Repeat, NowMs());
-    if (untilRepeat >= 0 && untilRepeat < wait) wait = untilRepeat;
-    WebSleep(static_cast<int>(std::ceil(wait)), 1);
+    int waitMs = EventWaitMs(Page.Pacing, false, NowNs());
+    const int untilRepeat = MsUntilRepeat(Page.Repeat.Repeat, TickMs());
+    if (untilRepeat >= 0 && untilRepeat < waitMs) waitMs = untilRepeat;
+    WebSleep(waitMs, 1);
     GiveRepeats();
 }
 

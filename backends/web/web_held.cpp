@@ -17,32 +17,21 @@ KeyPress PressOf(unsigned key) {
 
 } // namespace
 
-void WebHeldUpdate(WebHeldState& state, unsigned held, double nowMs, bool (*push)(KeyPress)) {
+void WebHeldUpdate(WebHeldState& state, unsigned held, std::uint32_t nowMs, bool (*push)(KeyPress)) {
+    // The repeats due before the change come first, so that presses keep their order.
     WebHeldRepeat(state, nowMs, push);
     const unsigned entered = held & ~state.Held;
     for (unsigned key = WebHeldUp; key <= WebHeldDown; key <<= 1)
         if ((entered & key) != 0) {
             push(PressOf(key));
-            state.Repeating = key;
-            state.NextRepeatMs = nowMs + WebRepeatDelayMs;
+            StartRepeat(state.Repeat, key, nowMs);
         }
-    if ((held & state.Repeating) == 0) state.Repeating = 0;
+    if ((held & state.Repeat.Key) == 0) StopRepeat(state.Repeat);
     state.Held = held;
 }
 
-void WebHeldRepeat(WebHeldState& state, double nowMs, bool (*push)(KeyPress)) {
-    if (state.Repeating == 0) return;
-    for (int given = 0; nowMs >= state.NextRepeatMs; ++given) {
-        if (given > TypeAheadCapacity) {
-            state.NextRepeatMs = nowMs + WebRepeatIntervalMs;
-            return;
-        }
-        push(PressOf(state.Repeating));
-        state.NextRepeatMs += WebRepeatIntervalMs;
-    }
-}
-
-double WebHeldMsUntilRepeat(const WebHeldState& state, double nowMs) {
-    if (state.Repeating == 0) return -1;
-    return nowMs >= state.NextRepeatMs ? 0 : state.NextRepeatMs - nowMs;
+void WebHeldRepeat(WebHeldState& state, std::uint32_t nowMs, bool (*push)(KeyPress)) {
+    const KeyPress press = PressOf(state.Repeat.Key);
+    for (int due = TakeDueRepeats(state.Repeat, nowMs, TypeAheadCapacity); due > 0; --due)
+        push(press);
 }
