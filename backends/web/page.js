@@ -32,8 +32,10 @@
     sourceContext: null,
     pendingWake: null,
     sleepId: 0,
+    shortMs: 0,
     wakeOnKey: false,
     framePending: false,
+    changedAt: 0,
     timer: 0,
     ready: false,
     // What the page learns as the game runs; the tests and the benchmark read it.
@@ -80,15 +82,17 @@
       page.keys.push({ code: code, scan: scan, accepted: accepted !== 0 });
     },
 
-    // The game's waits: a browser's timer, or a key when asked. The game is taken up again from a
-    // message rather than from the timer itself, since a timer set inside a timer's callback is
-    // held to 4 ms once they nest.
+    // The game's waits: a browser's timer, or a key when asked. A timer set inside a timer's
+    // callback is held to 4 ms once they nest, so a shorter one is set from a message instead.
     sleep: function (ms, wakeOnKey, wakeUp) {
       var id = ++page.sleepId;
       page.pendingWake = wakeUp;
       page.wakeOnKey = wakeOnKey !== 0;
-      if (ms > 0) page.timer = setTimeout(function () { channel.port2.postMessage(id); }, ms);
-      else channel.port2.postMessage(id);
+      if (ms >= 4) page.timer = setTimeout(wakeFromTimer, ms, id);
+      else {
+        page.shortMs = ms;
+        channel.port2.postMessage(ms > 0 ? -id : id);
+      }
     },
     // Called while the game is inside a key handler: the game goes on once the handler returned.
     wake: function () {
@@ -96,6 +100,7 @@
     },
     // A new picture is presented at the display's next frame, where the browser paints it at once.
     pictureChanged: function () {
+      page.changedAt = performance.now();
       if (page.framePending) return;
       page.framePending = true;
       requestAnimationFrame(onDisplayFrame);
@@ -118,18 +123,35 @@
     }
   };
 
-  channel.port1.onmessage = function (event) {
-    if (event.data !== page.sleepId || !page.pendingWake) return;
+  function resume(id) {
+    if (id !== page.sleepId || !page.pendingWake) return;
     clearTimeout(page.timer);
     page.timer = 0;
     page.wakeOnKey = false;
     var wakeUp = page.pendingWake;
     page.pendingWake = null;
     wakeUp();
+  }
+  function wakeFromTimer(id) {
+    resume(id);
+  }
+  // A message wakes the game (a key, a wait of no time), or sets a short timer outside any
+  // timer's callback (a negative id).
+  channel.port1.onmessage = function (event) {
+    var id = event.data;
+    if (id < 0) {
+      if (-id === page.sleepId && page.pendingWake) page.timer = setTimeout(wakeFromTimer, page.shortMs, -id);
+      return;
+    }
+    resume(id);
   };
-  function onDisplayFrame() {
-    page.framePending = false;
+  // The display's frames are asked for as long as the pictures keep changing: asking anew for
+  // every picture costs the browser more than going on.
+  var KeepFramesMs = 250;
+  function onDisplayFrame(time) {
     if (page.ready) Module._WebPresent();
+    if (performance.now() - page.changedAt < KeepFramesMs && page.exitCode === null) requestAnimationFrame(onDisplayFrame);
+    else page.framePending = false;
   }
 
   function draw() {

@@ -125,19 +125,88 @@ async function framePeriods(session) {
   const sorted = [...periods].sort((a, b) => a - b);
   console.log(`median ${ms(quantile(sorted, 0.5))}, 99th percentile ${ms(quantile(sorted, 0.99))}, ` +
     `worst ${ms(sorted.at(-1))}, mean ${ms(periods.reduce((a, b) => a + b, 0) / periods.length)}`);
-  console.log(`page's thread busy meanwhile: ${(100 * busy / wall).toFixed(1)} % of a core (the last stretch of each pause is waited awake)`);
+  console.log(`page's thread busy meanwhile: ${(100 * busy / wall).toFixed(1)} % of a core`);
   const long = periods.map((p, i) => [p, presented[i]]).filter(([p]) => p > 11);
   console.log(`frames longer than 11 ms: ${long.length}, of them with a present: ${long.filter(([, with_]) => with_).length}; ` +
     `frames with a present: ${presented.filter(Boolean).length}`);
 }
 
-sizes();
-await startTimes();
-const session = await openPage();
-try {
-  await waitForPrompt(session.page);
-  await waitingCpu(session);
-  await framePeriods(session);
-} finally {
-  await session.close();
+// The page's own figures in flight, or the reference page's: from the start key on, the CPU that
+// all of the browser's processes took over a few seconds, then the pictures the display showed,
+// then, with the CPU slowed four times, the frames and the pictures again.
+async function inFlight(label, folder) {
+  const session = await openPage(folder);
+  try {
+    const { page } = session;
+    await waitForPrompt(page);
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const browserPid = browserProcessRoot(session.profile);
+    await page.keyboard.press('Space');
+    await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 20);
+    const cpu0 = treeCpuSeconds(browserPid);
+    const wall0 = process.hrtime.bigint();
+    await new Promise((resolve) => setTimeout(resolve, cpuSeconds * 1000));
+    const wall = Number(process.hrtime.bigint() - wall0) / 1e9;
+    const cpu = (100 * (treeCpuSeconds(browserPid) - cpu0) / wall).toFixed(1);
+    const shown = await pictures(page, 3000);
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    const slowed = await pictures(page, 3000);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    console.log(`${label.padEnd(15)} CPU in flight ${cpu.padStart(5)} % of a core; ${shown.text}; CPU slowed 4 times: ${slowed.text}`);
+  } finally {
+    await session.close();
+  }
+}
+
+// Over a while, the display's refreshes that showed a new picture (the pictures) and the gaps
+// between them, the refreshes themselves, and the game's frames.
+async function pictures(page, ms) {
+  const r = await page.evaluate((duration) => new Promise((resolve) => {
+    const meter = Module.ufoPage;
+    const shown = [];
+    let refreshes = 0;
+    let seen = meter.presentCount;
+    const frames0 = meter.frameCount;
+    const start = performance.now();
+    function look(time) {
+      refreshes++;
+      if (meter.presentCount !== seen) {
+        seen = meter.presentCount;
+        shown.push(time);
+      }
+      if (performance.now() - start < duration) requestAnimationFrame(look);
+      else resolve({ shown, refreshes, frames: meter.frameCount - frames0, seconds: (performance.now() - start) / 1000 });
+    }
+    requestAnimationFrame(look);
+  }), ms);
+  const gaps = [];
+  for (let i = 1; i < r.shown.length; i++) gaps.push(r.shown[i] - r.shown[i - 1]);
+  gaps.sort((a, b) => a - b);
+  const perSecond = (n) => (n / r.seconds).toFixed(1);
+  return {
+    text: `${perSecond(r.shown.length)} pictures/s on ${perSecond(r.refreshes)} refreshes/s, gap 99th percentile ` +
+      `${gaps.length ? ms_(quantile(gaps, 0.99)) : '-'}, ${perSecond(r.frames)} frames/s`,
+  };
+}
+const ms_ = (value) => `${value.toFixed(1)} ms`;
+
+// UFO_BENCH=flight measures only the flight beside the reference page.
+if (process.env.UFO_BENCH !== 'flight') {
+  sizes();
+  await startTimes();
+  const session = await openPage();
+  try {
+    await waitForPrompt(session.page);
+    await waitingCpu(session);
+    await framePeriods(session);
+  } finally {
+    await session.close();
+  }
+}
+console.log(`== in flight, the page beside the reference page (tests/web/reference/), ${cpuSeconds} s of CPU, 3 s of pictures each`);
+const reference = path.join(path.dirname(new URL(import.meta.url).pathname), 'reference');
+for (let round = 0; round < 2; round++) {
+  await inFlight('the page', DistDir);
+  await inFlight('reference page', reference);
 }
