@@ -44,6 +44,24 @@ function treeCpuSeconds(root) {
   return total;
 }
 
+// The CPU time of the threads of one process with the given name, in seconds: the browser's own
+// gamepad polling, which runs for as long as a page listens for gamepads.
+function threadCpuSeconds(pid, name) {
+  let total = 0;
+  for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
+    try {
+      if (fs.readFileSync(`/proc/${pid}/task/${task}/comm`, 'utf8').trim() !== name) continue;
+      const stat = fs.readFileSync(`/proc/${pid}/task/${task}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      total += (Number(fields[11]) + Number(fields[12])) / 100;
+    } catch {
+      // the thread ended meanwhile
+    }
+  }
+  return total;
+}
+const GamepadPolling = 'Gamepad polling';
+
 function sizes() {
   console.log('== size of the page (dist/)');
   let raw = 0;
@@ -84,13 +102,18 @@ async function waitingCpu(session) {
   const metric = async (name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
   const browserPid = browserProcessRoot(session.profile);
   const cpu0 = browserPid ? treeCpuSeconds(browserPid) : 0;
+  const pads0 = browserPid ? threadCpuSeconds(browserPid, GamepadPolling) : 0;
   const task0 = await metric('TaskDuration');
   const wall0 = process.hrtime.bigint();
   await new Promise((resolve) => setTimeout(resolve, cpuSeconds * 1000));
   const wall = Number(process.hrtime.bigint() - wall0) / 1e9;
   const task = (await metric('TaskDuration')) - task0;
   console.log(`page's thread busy: ${(100 * task / wall).toFixed(2)} % of a core`);
-  if (browserPid) console.log(`all of Chromium's processes: ${(100 * (treeCpuSeconds(browserPid) - cpu0) / wall).toFixed(2)} % of a core`);
+  if (browserPid) {
+    const pads = (100 * (threadCpuSeconds(browserPid, GamepadPolling) - pads0) / wall).toFixed(2);
+    console.log(`all of Chromium's processes: ${(100 * (treeCpuSeconds(browserPid) - cpu0) / wall).toFixed(2)} % of a core, ` +
+      `of it the browser's gamepad polling ${pads} %`);
+  }
   await cdp.detach();
 }
 
@@ -144,16 +167,19 @@ async function inFlight(label, folder) {
     await page.keyboard.press('Space');
     await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 20);
     const cpu0 = treeCpuSeconds(browserPid);
+    const pads0 = threadCpuSeconds(browserPid, GamepadPolling);
     const wall0 = process.hrtime.bigint();
     await new Promise((resolve) => setTimeout(resolve, cpuSeconds * 1000));
     const wall = Number(process.hrtime.bigint() - wall0) / 1e9;
     const cpu = (100 * (treeCpuSeconds(browserPid) - cpu0) / wall).toFixed(1);
+    const pads = (100 * (threadCpuSeconds(browserPid, GamepadPolling) - pads0) / wall).toFixed(1);
     const shown = await pictures(page, 3000);
     const cdp = await page.context().newCDPSession(page);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
     const slowed = await pictures(page, 3000);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-    console.log(`${label.padEnd(15)} CPU in flight ${cpu.padStart(5)} % of a core; ${shown.text}; CPU slowed 4 times: ${slowed.text}`);
+    console.log(`${label.padEnd(15)} CPU in flight ${cpu.padStart(5)} % of a core (gamepad polling ${pads} %); ${shown.text}; ` +
+      `CPU slowed 4 times: ${slowed.text}`);
   } finally {
     await session.close();
   }
