@@ -53,6 +53,11 @@ int FileClose(GameFile& file);
 // "name: what failed" for the diagnostic line; the text lives until the next call.
 const char* FileErrorDetail(const GameFile& file, const char* operation, int error);
 
+// The installed game reads its files from its data folder when the current directory holds no
+// palette: the diagnostics then name that folder. An error other than 0 is why the folder could
+// not be entered; every open fails with it, as neither place can give the files. nullptr forgets.
+void FileUseDataFolder(const char* folder, int error);
+
 // The store underneath, provided by whichever store the program links.
 int StoreOpen(const char* name, int& handle, std::int32_t& size);
 int StoreReadAt(int handle, std::int32_t position, std::uint8_t* bytes, int count, int& got);
