@@ -167,11 +167,7 @@ class InstalledGame(unittest.TestCase):
             os.setuid(player.pw_uid)
 
         for attempt in range(1, START_ATTEMPTS + 1):
-            try:
-                display = Display()
-            except ServerStartError as failure:
-                print(f"attempt {attempt}: {failure}", file=sys.stderr)
-                continue
+            display = XvfbServer.started((SCREEN_W, SCREEN_H))
             self.addCleanup(display.close)
             env = dict(display.env, HOME=folder)
             game = GameProcess([ARGS.game], folder, env, preexec_fn=become_player)
