@@ -3,8 +3,8 @@
 # and the desktop's validators, runs the package's own tests (autopkgtest, on this machine),
 # installs the package, starts the installed game as a player would (from a folder without its
 # files, through its menu entry, and as another user with its data folder locked) under a virtual
-# X server, builds the packages again elsewhere and compares them byte for byte, and removes the
-# package, checking that nothing is left behind. Needs root, or sudo, to install.
+# X server, builds the source package again elsewhere and compares the results byte for byte, and
+# removes the package, checking that nothing is left behind. Needs root, or sudo, to install.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-package"
@@ -38,12 +38,16 @@ debs=("$build"/*_"$version"_*.deb)
 echo "$(basename "$changes"), $(basename -a "${debs[@]}" | paste -sd' '), in $((SECONDS - started)) s"
 echo "$(basename "$deb"): Depends: $(dpkg-deb -f "$deb" Depends)"
 
-# The same tree built again in another folder, while the checks below run: the packages must come
-# out the same to the byte.
+# The same source package built again in another folder under another name, while the checks
+# below run: the packages must come out the same to the byte.
 again="$(mktemp -d)"
 contents="$(mktemp -d)"
+elsewhere="$again/elsewhere/ufo"
+mkdir -p "$elsewhere"
+cp "$build/ufo_$version.dsc" "$build/ufo_${version%-*}.orig.tar.xz" "$build/ufo_$version.debian.tar.xz" "$elsewhere/"
 # A session of its own, so that a failure here stops the whole build.
-setsid "$root/scripts/package.sh" "$again/elsewhere/ufo" >"$again/changes" 2>"$again/errors" &
+setsid bash -c 'cd "$1" && dpkg-source -x "ufo_$2.dsc" source && cd source && dpkg-buildpackage -us -uc -J"$(nproc)"' \
+  rebuild "$elsewhere" "$version" >"$again/log" 2>&1 &
 rebuild=$!
 
 cleanup_folders() {
@@ -147,13 +151,14 @@ fi
 
 echo "== the same packages from another folder"
 if ! wait "$rebuild"; then
-  cat "$again/errors" >&2
+  tail -n 40 "$again/log" >&2
+  echo "the second build failed" >&2
   exit 1
 fi
 # The .changes and .buildinfo files say when and where the build ran; what they describe may not
 # differ.
-for made in "$build/ufo_$version.dsc" "${debs[@]}"; do
-  other="$again/elsewhere/ufo/$(basename "$made")"
+for made in "$build/ufo_$version.dsc" "$build/ufo_$version.debian.tar.xz" "${debs[@]}"; do
+  other="$elsewhere/$(basename "$made")"
   cmp "$made" "$other" || { echo "$(basename "$made") differs when built in $(dirname "$other")" >&2; exit 1; }
   echo "$(basename "$made"): identical ($(sha256sum <"$made" | cut -c1-16))"
 done
