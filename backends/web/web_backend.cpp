@@ -3,6 +3,7 @@
 // (the stack is put aside and taken up again), so keys arrive and the picture is shown meanwhile.
 #include "backends/backend.h"
 
+#include "backends/common/cp437_text.h"
 #include "backends/common/pacing.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -188,5 +189,7 @@ void BackendWriteDiagnostic(const char* line) {
 }
 
 void BackendShowEnded(const char* title) {
-    WebShowEnded(title);
+    char utf8[1024];
+    Cp437ToUtf8(title, utf8, sizeof utf8);
+    WebShowEnded(utf8);
 }
