@@ -6,7 +6,9 @@
 # Gives UFO_MAKE_ASSETS, the command to run (a target name, for add_custom_command's COMMAND and
 # DEPENDS), and UFO_MAKE_ASSETS_FILE, the file to add to DEPENDS so that a rebuilt tool remakes
 # what it made (empty natively, where the target name does that). With the tests, the cross builds
-# also get UFO_SEND_CLOSE_HOST: the window tests' close helper, which talks to the X server.
+# also get UFO_SEND_CLOSE_HOST: the window tests' close helper, which talks to the X server. The
+# page also gets the icon maker, for its manifest and favicon: UFO_MAKE_ICONS and
+# UFO_MAKE_ICONS_FILE, likewise.
 include_guard(GLOBAL)
 
 if(NOT CMAKE_CROSSCOMPILING)
@@ -29,12 +31,19 @@ if((NOT DEFINED BUILD_TESTING OR BUILD_TESTING) AND NOT EMSCRIPTEN)
 else()
   set(UFO_HOST_TEST_TOOLS OFF)
 endif()
+if(EMSCRIPTEN)
+  set(UFO_HOST_ICONS ON)
+  list(APPEND UFO_HOST_BYPRODUCTS ${UFO_HOST_TOOLS_DIR}/make_icons)
+else()
+  set(UFO_HOST_ICONS OFF)
+endif()
 # A clean environment for the inner configure: the cross compiler must not leak into it.
 ExternalProject_Add(host_tools
   SOURCE_DIR ${CMAKE_SOURCE_DIR}/cmake/host_tools
   BINARY_DIR ${UFO_HOST_TOOLS_DIR}
   CMAKE_COMMAND ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX --unset=CMAKE_TOOLCHAIN_FILE ${CMAKE_COMMAND}
   CMAKE_ARGS -DUFO_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DCMAKE_BUILD_TYPE=Release -DUFO_TEST_TOOLS=${UFO_HOST_TEST_TOOLS}
+             -DUFO_ICON_TOOL=${UFO_HOST_ICONS}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${UFO_HOST_BYPRODUCTS})
@@ -43,3 +52,10 @@ set_target_properties(make_assets PROPERTIES IMPORTED_LOCATION ${UFO_MAKE_ASSETS
 add_dependencies(make_assets host_tools)
 set(UFO_MAKE_ASSETS make_assets)
 set(UFO_MAKE_ASSETS_FILE ${UFO_MAKE_ASSETS_HOST})
+if(UFO_HOST_ICONS)
+  add_executable(make_icons IMPORTED GLOBAL)
+  set_target_properties(make_icons PROPERTIES IMPORTED_LOCATION ${UFO_HOST_TOOLS_DIR}/make_icons)
+  add_dependencies(make_icons host_tools)
+  set(UFO_MAKE_ICONS make_icons)
+  set(UFO_MAKE_ICONS_FILE ${UFO_HOST_TOOLS_DIR}/make_icons)
+endif()

@@ -2,6 +2,7 @@
 // Every operation gives 0 or an error number that FatalError can report.
 #pragma once
 
+#include "platform/program.h"
 #include "text.h"
 
 #include <cstdint>
@@ -57,6 +58,10 @@ const char* FileErrorDetail(const GameFile& file, const char* operation, int err
 // palette: the diagnostics then name that folder. An error other than 0 is why the folder could
 // not be entered; every open fails with it, as neither place can give the files. nullptr forgets.
 void FileUseDataFolder(const char* folder, int error);
+
+// A failed file operation (error not 0) ends the program with its run-time error at site, the
+// file and the operation named on standard error.
+void CheckFile(int error, const GameFile& file, const char* operation, ErrorSite site);
 
 // The store underneath, provided by whichever store the program links.
 int StoreOpen(const char* name, int& handle, std::int32_t& size);

@@ -1,9 +1,9 @@
 #include "data_folder.h"
 
+#include "backends/backend.h"
 #include "platform/files.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -71,7 +71,7 @@ void UseInstalledDataFolder() {
     const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
     if (length > 0) program[length] = '\0';
     if (length <= 0 || !DataFolderBeside(program, UFO_DATA_FROM_PROGRAM, folder, sizeof folder)) {
-        std::fputs("ufo: cannot tell where the program is installed\n", stderr);
+        BackendWriteDiagnostic("ufo: cannot tell where the program is installed\n");
         return;
     }
     UseDataFolderWhenMissing(folder);

@@ -2,6 +2,8 @@
 #include "backends/common/data_folder.h"
 #include "platform/files.h"
 
+#include "backends/backend.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -13,6 +15,17 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// What the backend was given to say on standard error.
+std::string Diagnostics;
+
+} // namespace
+
+void BackendWriteDiagnostic(const char* line) {
+    Diagnostics += line;
+}
 
 namespace {
 
@@ -95,7 +108,10 @@ TEST_F(DataFolder, AFolderThatCannotBeEnteredFailsTheOpensWithItsOwnReason) {
     // The superuser enters any folder.
     if (::geteuid() != 0) cases.push_back({root / "locked", EACCES});
     for (const auto& [folder, reason] : cases) {
+        Diagnostics.clear();
         EXPECT_FALSE(UseDataFolderWhenMissing(folder.c_str())) << folder;
+        // Said once, by the game's open of its palette, and not before.
+        EXPECT_EQ(Diagnostics, "");
         EXPECT_TRUE(fs::equivalent(fs::current_path(), root / "here"));
         int error = 0;
         const std::string said = Opened("Ufo.pal", error);
