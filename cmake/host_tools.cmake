@@ -5,7 +5,8 @@
 #
 # Gives UFO_MAKE_ASSETS, the command to run (a target name, for add_custom_command's COMMAND and
 # DEPENDS), and UFO_MAKE_ASSETS_FILE, the file to add to DEPENDS so that a rebuilt tool remakes
-# what it made (empty natively, where the target name does that).
+# what it made (empty natively, where the target name does that). For the Windows game the same
+# goes for the icon maker and the icon file's packer: UFO_MAKE_ICONS, UFO_MAKE_ICO and their files.
 include_guard(GLOBAL)
 
 if(NOT CMAKE_CROSSCOMPILING)
@@ -19,17 +20,35 @@ endif()
 include(ExternalProject)
 set(UFO_HOST_TOOLS_DIR ${CMAKE_BINARY_DIR}/host_tools)
 set(UFO_MAKE_ASSETS_HOST ${UFO_HOST_TOOLS_DIR}/make_assets)
+set(UFO_HOST_BYPRODUCTS ${UFO_MAKE_ASSETS_HOST})
+if(WIN32)
+  set(UFO_HOST_ICONS ON)
+  list(APPEND UFO_HOST_BYPRODUCTS ${UFO_HOST_TOOLS_DIR}/make_icons ${UFO_HOST_TOOLS_DIR}/make_ico)
+else()
+  set(UFO_HOST_ICONS OFF)
+endif()
 # A clean environment for the inner configure: the cross compiler must not leak into it.
 ExternalProject_Add(host_tools
   SOURCE_DIR ${CMAKE_SOURCE_DIR}/cmake/host_tools
   BINARY_DIR ${UFO_HOST_TOOLS_DIR}
   CMAKE_COMMAND ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX --unset=CMAKE_TOOLCHAIN_FILE ${CMAKE_COMMAND}
-  CMAKE_ARGS -DUFO_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DCMAKE_BUILD_TYPE=Release
+  CMAKE_ARGS -DUFO_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DCMAKE_BUILD_TYPE=Release -DUFO_HOST_ICONS=${UFO_HOST_ICONS}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${UFO_MAKE_ASSETS_HOST})
+  BUILD_BYPRODUCTS ${UFO_HOST_BYPRODUCTS})
 add_executable(make_assets IMPORTED GLOBAL)
 set_target_properties(make_assets PROPERTIES IMPORTED_LOCATION ${UFO_MAKE_ASSETS_HOST})
 add_dependencies(make_assets host_tools)
 set(UFO_MAKE_ASSETS make_assets)
 set(UFO_MAKE_ASSETS_FILE ${UFO_MAKE_ASSETS_HOST})
+if(UFO_HOST_ICONS)
+  foreach(tool make_icons make_ico)
+    add_executable(${tool} IMPORTED GLOBAL)
+    set_target_properties(${tool} PROPERTIES IMPORTED_LOCATION ${UFO_HOST_TOOLS_DIR}/${tool})
+    add_dependencies(${tool} host_tools)
+  endforeach()
+  set(UFO_MAKE_ICONS make_icons)
+  set(UFO_MAKE_ICONS_FILE ${UFO_HOST_TOOLS_DIR}/make_icons)
+  set(UFO_MAKE_ICO make_ico)
+  set(UFO_MAKE_ICO_FILE ${UFO_HOST_TOOLS_DIR}/make_ico)
+endif()

@@ -10,4 +10,6 @@ build="${1:-$root/build-windows}"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
+# The zip, packed by CPack from the install rules.
+cpack -G ZIP -B "$build" --config "$build/CPackConfig.cmake" >/dev/null
 ls -l "$build/dist/ufo.exe" "$build"/ufo-*-windows.zip

@@ -34,6 +34,8 @@ echo "== cross-build for Windows"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "$(nproc)"
+# The zip, packed by CPack from the install rules.
+cpack -G ZIP -B "$build" --config "$build/CPackConfig.cmake" >/dev/null
 echo "ufo.exe: $(stat -c %s "$build/dist/ufo.exe") bytes; DLLs it needs:" \
   "$(x86_64-w64-mingw32-objdump -p "$build/dist/ufo.exe" | awk '/DLL Name/ { printf "%s ", $3 }')"
 unzip -l "$build"/ufo-*-windows.zip | tail -1

@@ -118,7 +118,7 @@ class Session:
         try:
             self.start_display()
             self.env = dict(self.xvfb.env, WINEPREFIX=os.path.join(self.scratch, "prefix"),
-                            WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+                            WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=", LC_ALL="C.UTF-8")
             os.makedirs(self.env["WINEPREFIX"])
             # One server for the whole run, so that no start pays for it.
             subprocess.run(["wineserver", "-p"], env=self.env, check=True, timeout=60)
@@ -237,11 +237,11 @@ class WindowTest(unittest.TestCase):
             self.game.stop()
             wait_for(lambda: not self.session.game_windows(), 30, "the window to go")
 
-    def start(self):
+    def start(self, make_game=None):
         """Starts the game and waits for its window; a start that failed for want of a display is
         tried again, anything else is the game's fault."""
         for attempt in range(3):
-            self.game = Game(self.session)
+            self.game = make_game() if make_game else Game(self.session)
             deadline = time.monotonic() + 60
             while time.monotonic() < deadline:
                 windows = self.session.game_windows()
@@ -386,6 +386,8 @@ class ArgumentsTest(unittest.TestCase):
     CASES = (
         (["--version"], 0, "ufo 1.0.0\n", ""),
         (["--fast"], 2, "", "ufo: unexpected argument '--fast'\nUsage: ufo [--help | --version]\n"),
+        # Beyond the ANSI code page: shown as typed in a console, UTF-8 where the streams go to files.
+        (["--játék-űr"], 2, "", "ufo: unexpected argument '--játék-űr'\nUsage: ufo [--help | --version]\n"),
     )
 
     def test_from_a_console(self):
@@ -404,6 +406,56 @@ class ArgumentsTest(unittest.TestCase):
                 self.assertEqual(result.stdout, output.encode())
                 self.assertEqual(result.stderr, diagnostic.encode())
         self.assertEqual(SESSION.game_windows(), [], "no window for an answer")
+
+
+class GameElsewhere(Game):
+    """ufo.exe in a folder of its own, whose name the ANSI code page cannot hold, started from
+    another folder (a shortcut's "Start in", a launcher's) holding the given files."""
+
+    def __init__(self, session, start_files=()):
+        self.session = session
+        root = tempfile.mkdtemp(prefix="elsewhere-", dir=session.scratch)
+        self.folder = os.path.join(root, "Játékok", "Űrhajó ÜFÓ")
+        shutil.copytree(session.dist, self.folder)
+        self.start_folder = os.path.join(root, "start")
+        os.makedirs(self.start_folder)
+        for name, data in start_files:
+            with open(os.path.join(self.start_folder, name), "wb") as file:
+                file.write(data)
+        self.out_path = os.path.join(root, "stdout.txt")
+        self.err_path = os.path.join(root, "stderr.txt")
+        with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
+            self.process = subprocess.Popen(["wine", os.path.join(self.folder, "ufo.exe")], cwd=self.start_folder,
+                                            env=session.env, stdout=out, stderr=err, stdin=subprocess.DEVNULL)
+
+
+class ProgramFolderTest(unittest.TestCase):
+    """Started from another folder, the exe reads its files from its own; a palette in the
+    current folder, the player's own, still wins."""
+
+    setUp, tearDown, start, focus, view, wait_for_view = (
+        WindowTest.setUp, WindowTest.tearDown, WindowTest.start, WindowTest.focus, WindowTest.view,
+        WindowTest.wait_for_view)
+
+    def test_started_from_another_folder_it_plays_with_the_files_beside_it(self):
+        self.start(lambda: GameElsewhere(self.session))
+        sky = self.session.palette[SKY]
+        text = self.session.palette[TEXT]
+        self.wait_for_view(lambda v: v.pixel(320, 10) == sky and v.pixel(600, 479) == self.session.palette[GROUND]
+                           and text in v.colours((150, PROMPT_TOP, 500, PROMPT_BOTTOM)),
+                           "the landscape and the prompt drawn from the files beside the exe")
+        self.focus()
+        self.session.xdotool("key", "space")
+        self.wait_for_view(lambda v: text not in v.colours((150, PROMPT_TOP, 500, PROMPT_BOTTOM)), "the flight")
+        self.session.xdotool("key", "Escape")
+        self.assertEqual(self.game.wait_exit(), 0)
+        self.assertEqual(self.game.stdout(), b"")
+
+    def test_a_palette_in_the_current_folder_is_the_one_read(self):
+        # Too short to be read whole, under a name of other letter case: its error shows it was the one.
+        self.game = GameElsewhere(self.session, start_files=[("UFO.PAL", bytes(100))])
+        self.assertEqual(self.game.wait_exit(), 100)
+        self.assertRegex(self.game.stdout(), rb"^Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n$")
 
 
 def run_bench(session, frames, windows_exe, linux_exe, linux_dist):
