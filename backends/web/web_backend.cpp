@@ -3,6 +3,7 @@
 // (the stack is put aside and taken up again), so keys arrive and the picture is shown meanwhile.
 #include "backends/backend.h"
 
+#include "backends/common/pacing.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "backends/web/web_keys.h"
@@ -38,20 +39,18 @@ namespace {
 
 // The browser wakes a timer a little late; the last stretch of a pause is waited by giving way
 // to the browser only.
-constexpr double TimerSlackMs = 1.5;
-// What the browser takes after a present to paint the canvas, on the same thread.
-constexpr double PaintAllowanceMs = 2;
+constexpr std::int64_t TimerSlackNs = 1'500'000;
 constexpr int WokenByFrame = 1;
-// A picture held back this long goes out at the next display frame even if that frame of the
-// game then ends late: on a loaded machine presents may never fit, and the picture must not
-// freeze.
-constexpr double MaxHoldMs = 100;
 
 struct PageState {
     bool CanvasUp = false;
     bool Ended = false;
-    double PresentCostMs = 0; // the slowest recent present, slowly forgotten
-    double LastPresentMs = 0;
+    // The browser's display frames set the rhythm of presents, so the refresh is not counted
+    // here. The browser paints the canvas after a present, on the same thread, in about 2 ms.
+    // A picture held back 100 ms goes out at the next display frame even if that frame of the
+    // game then ends late: on a loaded machine presents may never fit, and the picture must not
+    // freeze.
+    PresentPacing Pacing{.AfterPresentNs = 2 * NsPerMs, .MaxHoldNs = 100 * NsPerMs};
 };
 PageState Page;
 
@@ -62,12 +61,16 @@ double NowMs() {
     return emscripten_get_now();
 }
 
+std::int64_t NowNs() {
+    return static_cast<std::int64_t>(NowMs() * 1e6);
+}
+
 bool PresentDue() {
     return Page.CanvasUp && Display.Changed;
 }
 
 void Present() {
-    const double startMs = NowMs();
+    const std::int64_t startNs = NowNs();
     std::uint32_t colors[256];
     for (int i = 0; i < 256; ++i) {
         // Bytes in memory order: red, green, blue, alpha.
@@ -82,16 +85,13 @@ void Present() {
     }
     WebPutFrame();
     Display.Changed = false;
-    Page.LastPresentMs = NowMs();
-    const double cost = Page.LastPresentMs - startMs;
-    const double forgotten = Page.PresentCostMs - Page.PresentCostMs / 32;
-    Page.PresentCostMs = cost > forgotten ? cost : forgotten;
+    NotePresent(Page.Pacing, startNs, NowNs());
 }
 
-// A present made now, and the painting after it, ends before the deadline.
-bool PresentFits(double deadline) {
-    const double now = NowMs();
-    return deadline - now > Page.PresentCostMs + PaintAllowanceMs || now - Page.LastPresentMs > MaxHoldMs;
+// A present made now, and the painting after it, ends before the deadline (or the picture was
+// held back too long).
+bool PresentFitsNow(std::int64_t deadlineNs) {
+    return PresentFits(Page.Pacing, NowNs(), deadlineNs);
 }
 
 WebKeyEvent EventOf(const EmscriptenKeyboardEvent& event) {
@@ -131,19 +131,19 @@ bool BackendOpenWindow() {
 }
 
 void BackendPause(int ms) {
-    const double deadline = NowMs() + ms;
+    const std::int64_t deadline = PauseEndNs(NowNs(), ms);
     // Presenting inside the pause keeps the frame as long as it was on a real VGA screen. The
     // browser paints once per display frame, so the picture is handed over just then, and only
     // when it and the painting end before the deadline; else a later frame takes it.
     bool frameNow = false;
     for (;;) {
-        if (frameNow && PresentDue() && PresentFits(deadline)) Present();
-        const double now = NowMs();
+        if (frameNow && PresentDue() && PresentFitsNow(deadline)) Present();
+        const std::int64_t now = NowNs();
         if (now >= deadline) break;
-        if (deadline - now > TimerSlackMs + 1) {
-            const bool wantFrame = PresentDue() && PresentFits(deadline);
-            frameNow = WebSleep(static_cast<int>(deadline - now - TimerSlackMs), 0, wantFrame ? 1 : 0) ==
-                       WokenByFrame;
+        if (deadline - now > TimerSlackNs + NsPerMs) {
+            const bool wantFrame = PresentDue() && PresentFitsNow(deadline);
+            const int sleepMs = static_cast<int>((deadline - now - TimerSlackNs) / NsPerMs);
+            frameNow = WebSleep(sleepMs, 0, wantFrame ? 1 : 0) == WokenByFrame;
         } else {
             WebYield();
             frameNow = false;

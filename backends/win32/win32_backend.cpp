@@ -2,6 +2,8 @@
 // stretched by whole numbers, and the keyboard messages turned into key presses.
 #include "backends/backend.h"
 
+#include "backends/common/pacing.h"
+#include "backends/common/screen_fit.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/text.h"
@@ -41,9 +43,7 @@ struct WindowState {
     LateWake Late;
     ScreenBitmap Bitmap{};
     std::int64_t CounterFrequency = 0;
-    std::int64_t RefreshNs = 1'000'000'000 / 60;
-    std::int64_t LastPresentNs = 0;
-    std::int64_t PresentCostNs = 0; // the slowest recent present, slowly forgotten
+    PresentPacing Pacing;
     bool NeedsRedraw = false;       // the window lost its picture (resize, uncovered)
     bool CloseRequested = false;
     bool Fullscreen = false;
@@ -156,11 +156,11 @@ void Paint(HDC dc) {
     GetClientRect(Win.Window, &client);
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
-    const int scale = std::max(1, std::min(width / ScreenWidth, height / ScreenHeight));
-    const int left = (width - ScreenWidth * scale) / 2;
-    const int top = (height - ScreenHeight * scale) / 2;
-    const int right = left + ScreenWidth * scale;
-    const int bottom = top + ScreenHeight * scale;
+    const ScreenPlace place = FitScreen(width, height);
+    const int left = place.Left;
+    const int top = place.Top;
+    const int right = left + place.Width;
+    const int bottom = top + place.Height;
     const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     // The margins only, so that the picture never flickers through black.
     const RECT margins[] = {
@@ -169,12 +169,11 @@ void Paint(HDC dc) {
         if (margin.right > margin.left && margin.bottom > margin.top) FillRect(dc, &margin, black);
     UpdateColorTable();
     SetStretchBltMode(dc, COLORONCOLOR);
-    StretchDIBits(dc, left, top, ScreenWidth * scale, ScreenHeight * scale, 0, 0, ScreenWidth, ScreenHeight,
+    StretchDIBits(dc, left, top, place.Width, place.Height, 0, 0, ScreenWidth, ScreenHeight,
                   Display.Pixels, reinterpret_cast<const BITMAPINFO*>(&Win.Bitmap), DIB_RGB_COLORS, SRCCOPY);
 }
 
 void Present() {
-    const std::int64_t startNs = NowNs();
     if (HDC dc = GetDC(Win.Window)) {
         Paint(dc);
         GdiFlush();
@@ -182,17 +181,10 @@ void Present() {
     }
     Display.Changed = false;
     Win.NeedsRedraw = false;
-    Win.LastPresentNs = NowNs();
-    Win.PresentCostNs = std::max(Win.LastPresentNs - startNs, Win.PresentCostNs - Win.PresentCostNs / 32);
 }
 
-bool PresentDue() {
-    return Display.Changed || Win.NeedsRedraw;
-}
-
-// Presents when the picture changed, at most once per display refresh.
-void PresentIfDue() {
-    if (Win.Window != nullptr && PresentDue() && NowNs() - Win.LastPresentNs >= Win.RefreshNs) Present();
+bool PictureWaiting() {
+    return Win.Window != nullptr && (Display.Changed || Win.NeedsRedraw);
 }
 
 void UpdateCursor();
@@ -407,11 +399,19 @@ int StartScale() {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     if (!GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor)) return 1;
-    const int width = monitor.rcWork.right - monitor.rcWork.left;
-    const int height = monitor.rcWork.bottom - monitor.rcWork.top;
-    // The largest whole scale that leaves a margin of a tenth of the desktop.
-    return std::max(1, std::min(width * 9 / 10 / ScreenWidth, height * 9 / 10 / ScreenHeight));
+    return OpeningScale(monitor.rcWork.right - monitor.rcWork.left, monitor.rcWork.bottom - monitor.rcWork.top);
 }
+
+// What the shared pause needs of the window.
+class Win32PacedWindow final : public PacedWindow {
+  public:
+    std::int64_t NowNs() override { return ::NowNs(); }
+    void TakeEvents(bool) override { PumpMessages(); }
+    bool PictureWaiting() override { return ::PictureWaiting(); }
+    void Present() override { ::Present(); }
+    void WaitUntil(std::int64_t, std::int64_t wakeNs) override { ::WaitUntil(wakeNs); }
+};
+Win32PacedWindow PacedWin32Window;
 
 } // namespace
 
@@ -462,7 +462,7 @@ bool BackendOpenWindow() {
     Win.Bitmap.Header.biClrUsed = 256;
     if (HDC dc = GetDC(Win.Window)) {
         const int refresh = GetDeviceCaps(dc, VREFRESH);
-        if (refresh > 1) Win.RefreshNs = 1'000'000'000 / refresh;
+        if (refresh > 1) Win.Pacing.RefreshNs = 1'000'000'000 / refresh;
         ReleaseDC(Win.Window, dc);
     }
     ShowWindow(Win.Window, SW_SHOWNORMAL);
@@ -473,21 +473,7 @@ bool BackendOpenWindow() {
 
 void BackendPause(int ms) {
     SetUpClock();
-    const std::int64_t deadline = NowNs() + std::int64_t{ms} * 1'000'000;
-    // Presenting inside the pause keeps the frame as long as it was on a real VGA screen. A pause
-    // begins with a present when one is due; one that falls due later is made only if it can end
-    // before the deadline, else the next pause begins with it.
-    for (bool first = true;; first = false) {
-        PumpMessages();
-        if (first || deadline - NowNs() > Win.PresentCostNs) PresentIfDue();
-        const std::int64_t now = NowNs();
-        if (now >= deadline) return;
-        std::int64_t wakeNs = deadline;
-        const std::int64_t dueNs = Win.LastPresentNs + Win.RefreshNs;
-        if (Win.Window != nullptr && PresentDue() && dueNs > now && dueNs + Win.PresentCostNs < deadline)
-            wakeNs = dueNs;
-        WaitUntil(wakeNs);
-    }
+    PausePresenting(Win.Pacing, PacedWin32Window, ms);
 }
 
 void BackendPollEvents() {
@@ -497,12 +483,8 @@ void BackendPollEvents() {
 void BackendWaitForEvent() {
     SetUpClock();
     PumpMessages();
-    PresentIfDue();
-    DWORD timeoutMs = 250;
-    if (PresentDue()) {
-        const std::int64_t untilPresent = Win.LastPresentNs + Win.RefreshNs - NowNs();
-        timeoutMs = static_cast<DWORD>(std::max<std::int64_t>(1, untilPresent / 1'000'000 + 1));
-    }
+    PresentIfDue(Win.Pacing, PacedWin32Window);
+    const auto timeoutMs = static_cast<DWORD>(EventWaitMs(Win.Pacing, PictureWaiting(), NowNs()));
     if (Win.Window == nullptr) {
         Sleep(100);
         return;
