@@ -8,6 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/text.h"
 #include "backends/win32/late_wake.h"
+#include "backends/win32/win32_gamepad.h"
 #include "backends/win32/win32_keys.h"
 #include "backends/win32/win32_text.h"
 
@@ -352,6 +353,7 @@ void PumpMessages() {
         DispatchMessageW(&message);
         if (Win.CloseRequested) BackendExit(0);
     }
+    GamepadPoll(GetTickCount());
 }
 
 // Sleeps until the deadline or a message, whichever comes first. The timer wakes late, so it is
@@ -468,6 +470,7 @@ bool BackendOpenWindow() {
     ShowWindow(Win.Window, SW_SHOWNORMAL);
     UpdateWindow(Win.Window);
     Win.NeedsRedraw = true;
+    GamepadStart();
     return true;
 }
 
@@ -484,7 +487,9 @@ void BackendWaitForEvent() {
     SetUpClock();
     PumpMessages();
     PresentIfDue(Win.Pacing, PacedWin32Window);
-    const auto timeoutMs = static_cast<DWORD>(EventWaitMs(Win.Pacing, PictureWaiting(), NowNs()));
+    auto timeoutMs = static_cast<DWORD>(EventWaitMs(Win.Pacing, PictureWaiting(), NowNs()));
+    const int padMs = GamepadWaitLimitMs(GetTickCount());
+    if (padMs >= 0) timeoutMs = std::min(timeoutMs, static_cast<DWORD>(padMs));
     if (Win.Window == nullptr) {
         Sleep(100);
         return;

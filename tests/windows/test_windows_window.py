@@ -473,7 +473,7 @@ def run_bench(session, frames, windows_exe, linux_exe, linux_dist):
         if result.returncode != 0:
             raise RuntimeError(f"{what}: exit {result.returncode}: {result.stderr}")
         for line in result.stdout.splitlines():
-            if line.startswith("frame period"):
+            if line.startswith(("frame period", "pause")):
                 rows.append(f"{what + ':':28} {line}")
     exe_size = os.path.getsize(os.path.join(session.dist, "ufo.exe"))
     print(f"{'ufo.exe:':28} {exe_size} bytes ({exe_size / 1024:.0f} KiB)")
