@@ -13,7 +13,7 @@ class Crash(WindowTest):
 
         def crashed():
             self.assertTrue(game.alive(), "the game ended at the crash")
-            picture = self.session.picture_at(first.left, first.top)
+            picture = self.session.picture_at(*first.place())
             return picture if not picture.find_sprite(self.files.craft) else None
 
         wait_for(crashed, 10, what="the crash")
@@ -22,7 +22,7 @@ class Crash(WindowTest):
         pictures = []
         while len(pictures) < 10:
             time.sleep(0.15)
-            pictures.append(self.session.picture_at(first.left, first.top))
+            pictures.append(self.session.picture_at(*first.place()))
         seen = set()
         for n, picture in enumerate(pictures):
             self.assertEqual(picture.find_sprite(self.files.craft), [], f"the craft is back in picture {n}")

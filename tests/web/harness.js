@@ -59,6 +59,23 @@ export const ChromiumArgs = [
   '--disable-component-update', '--disable-sync',
 ];
 
+// The system's Chromium: UFO_CHROMIUM, or the first of its usual names on the PATH.
+export function chromiumPath() {
+  if (process.env.UFO_CHROMIUM) return process.env.UFO_CHROMIUM;
+  for (const folder of (process.env.PATH || '').split(path.delimiter).filter(Boolean)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(folder, name);
+      try {
+        fs.accessSync(candidate, fs.constants.X_OK);
+        return candidate;
+      } catch {
+        // not here
+      }
+    }
+  }
+  throw new Error('no Chromium on the PATH; UFO_CHROMIUM names the program to use');
+}
+
 // A browser of its own, with a fresh profile folder. Starting a browser on a loaded machine fails
 // now and then for reasons of its own; the start is tried again, never what a test then checks.
 export async function launchBrowser(viewport) {
@@ -67,7 +84,7 @@ export async function launchBrowser(viewport) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ufo-web-profile-'));
     try {
       const context = await chromium.launchPersistentContext(profile, {
-        executablePath: process.env.UFO_CHROMIUM || '/usr/bin/chromium',
+        executablePath: chromiumPath(),
         headless: true,
         args: ChromiumArgs,
         viewport,
