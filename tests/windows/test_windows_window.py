@@ -11,6 +11,7 @@ the ready-to-run folder.
                          [--linux-bench build/bench/window_bench --linux-dist build/dist]
 """
 import argparse
+import ctypes
 import os
 import re
 import select
@@ -333,6 +334,64 @@ class ProgramFolderTest(unittest.TestCase):
         self.game = GameElsewhere(self.session, start_files=[("UFO.PAL", bytes(100))])
         self.assertEqual(self.game.wait_exit(), 100)
         self.assertRegex(self.game.stdout(), rb"^Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n$")
+
+
+class XFixesCursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
+def pointer_shown(display):
+    """Whether the pointer shows anything where it is: some pixel of its image is not see-through."""
+    xlib = ctypes.CDLL("libX11.so.6")
+    xfixes = ctypes.CDLL("libXfixes.so.3")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xlib.XFree.argtypes = [ctypes.c_void_p]
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(XFixesCursorImage)
+    xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    connection = xlib.XOpenDisplay(display.encode())
+    if not connection:
+        raise AssertionError(f"cannot open {display}")
+    try:
+        image = xfixes.XFixesGetCursorImage(connection)
+        if not image:
+            raise AssertionError("no cursor image")
+        try:
+            cursor = image.contents
+            return any(cursor.pixels[i] >> 24 for i in range(cursor.width * cursor.height))
+        finally:
+            xlib.XFree(image)
+    finally:
+        xlib.XCloseDisplay(connection)
+
+
+class PointerTest(unittest.TestCase):
+    """The pointer is hidden over the full screen and shows again over the window."""
+
+    setUp, tearDown, start, focus, wait_for_view, geometry = (
+        WindowTest.setUp, WindowTest.tearDown, WindowTest.start, WindowTest.focus, WindowTest.wait_for_view,
+        WindowTest.geometry)
+
+    def test_hidden_in_the_full_screen_shown_in_the_window(self):
+        self.start()
+        self.wait_for_view(lambda p: p.at(320, 10) == SKY, "the picture")
+        x, y, w, h = self.geometry()
+        self.session.xdotool("mousemove", str(x + w // 2), str(y + h // 2))
+        display = self.session.env["DISPLAY"]
+        wait_for(lambda: pointer_shown(display), 20, "the pointer over the window")
+        self.focus()
+        self.session.xdotool("key", "alt+Return")
+        wait_for(lambda: self.geometry() == (0, 0, SCREEN_W, SCREEN_H), 20, "the window to fill the screen")
+        wait_for(lambda: not pointer_shown(display), 20, "the pointer to go in the full screen")
+        self.session.xdotool("key", "alt+Return")
+        wait_for(lambda: self.geometry() != (0, 0, SCREEN_W, SCREEN_H), 20, "the window again")
+        x, y, w, h = self.geometry()
+        self.session.xdotool("mousemove", str(x + w // 2 + 1), str(y + h // 2 + 1))
+        wait_for(lambda: pointer_shown(display), 20, "the pointer back over the window")
 
 
 def run_bench(session, frames, windows_exe, linux_exe, linux_dist):
