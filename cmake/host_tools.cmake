@@ -6,9 +6,10 @@
 # Gives UFO_MAKE_ASSETS, the command to run (a target name, for add_custom_command's COMMAND and
 # DEPENDS), and UFO_MAKE_ASSETS_FILE, the file to add to DEPENDS so that a rebuilt tool remakes
 # what it made (empty natively, where the target name does that). With the tests, the cross builds
-# also get UFO_SEND_CLOSE_HOST: the window tests' close helper, which talks to the X server. For
-# the Windows game the same goes for the icon maker and the icon file's packer: UFO_MAKE_ICONS,
-# UFO_MAKE_ICO and their files.
+# also get UFO_SEND_CLOSE_HOST: the window tests' close helper, which talks to the X server. The
+# page and the Windows game also get the icon maker (UFO_MAKE_ICONS and UFO_MAKE_ICONS_FILE,
+# likewise), for the page's manifest and favicon and the exe's icon, and the packer of its icons
+# into an icon file (UFO_MAKE_ICO, UFO_MAKE_ICO_FILE).
 include_guard(GLOBAL)
 
 if(NOT CMAKE_CROSSCOMPILING)
@@ -31,7 +32,7 @@ if((NOT DEFINED BUILD_TESTING OR BUILD_TESTING) AND NOT EMSCRIPTEN)
 else()
   set(UFO_HOST_TEST_TOOLS OFF)
 endif()
-if(WIN32)
+if(EMSCRIPTEN OR WIN32)
   set(UFO_HOST_ICONS ON)
   list(APPEND UFO_HOST_BYPRODUCTS ${UFO_HOST_TOOLS_DIR}/make_icons ${UFO_HOST_TOOLS_DIR}/make_ico)
 else()
@@ -42,7 +43,8 @@ ExternalProject_Add(host_tools
   SOURCE_DIR ${CMAKE_SOURCE_DIR}/cmake/host_tools
   BINARY_DIR ${UFO_HOST_TOOLS_DIR}
   CMAKE_COMMAND ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX --unset=CMAKE_TOOLCHAIN_FILE ${CMAKE_COMMAND}
-  CMAKE_ARGS -DUFO_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DCMAKE_BUILD_TYPE=Release -DUFO_TEST_TOOLS=${UFO_HOST_TEST_TOOLS} -DUFO_HOST_ICONS=${UFO_HOST_ICONS}
+  CMAKE_ARGS -DUFO_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DCMAKE_BUILD_TYPE=Release -DUFO_TEST_TOOLS=${UFO_HOST_TEST_TOOLS}
+             -DUFO_ICON_TOOL=${UFO_HOST_ICONS}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${UFO_HOST_BYPRODUCTS})

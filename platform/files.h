@@ -2,6 +2,7 @@
 // Every operation gives 0 or an error number that FatalError can report.
 #pragma once
 
+#include "platform/program.h"
 #include "text.h"
 
 #include <cstdint>
@@ -52,6 +53,10 @@ int FileClose(GameFile& file);
 
 // "name: what failed" for the diagnostic line; the text lives until the next call.
 const char* FileErrorDetail(const GameFile& file, const char* operation, int error);
+
+// A failed file operation (error not 0) ends the program with its run-time error at site, the
+// file and the operation named on standard error.
+void CheckFile(int error, const GameFile& file, const char* operation, ErrorSite site);
 
 // The store underneath, provided by whichever store the program links.
 int StoreOpen(const char* name, int& handle, std::int32_t& size);

@@ -1,5 +1,6 @@
 #include "data_folder.h"
 
+#include "backends/backend.h"
 #include "platform/files.h"
 
 #include <cerrno>
@@ -8,6 +9,13 @@
 #include <unistd.h>
 
 namespace {
+
+// What cannot be done is said through the backend, which knows where its diagnostics go.
+void Diagnose(const char* what, const char* why) {
+    char line[4200];
+    std::snprintf(line, sizeof line, "ufo: %s: %s\n", what, why);
+    BackendWriteDiagnostic(line);
+}
 
 // Kept out of the stack: a file record holds its read buffer.
 GameFile Probe;
@@ -24,7 +32,7 @@ bool PaletteInCurrentDirectory() {
 bool UseDataFolderWhenMissing(const char* folder) {
     if (PaletteInCurrentDirectory()) return false;
     if (chdir(folder) != 0) {
-        std::fprintf(stderr, "ufo: %s: %s\n", folder, std::strerror(errno));
+        Diagnose(folder, std::strerror(errno));
         return false;
     }
     return true;
@@ -38,7 +46,7 @@ void UseInstalledDataFolder() {
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
     const std::size_t relative = std::strlen(UFO_DATA_FROM_PROGRAM);
     if (length <= 0 || static_cast<std::size_t>(length) + relative + 2 > sizeof path) {
-        std::fputs("ufo: cannot tell where the program is installed\n", stderr);
+        BackendWriteDiagnostic("ufo: cannot tell where the program is installed\n");
         return;
     }
     path[length] = '\0';

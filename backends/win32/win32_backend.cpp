@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -531,6 +532,10 @@ void BackendWriteDiagnostic(const char* line) {
 
 void BackendShowEnded(const char* title) {
     if (Win.Window == nullptr) return;
-    wchar_t wide[512];
-    if (MultiByteToWideChar(CP_UTF8, 0, title, -1, wide, 512) > 0) SetWindowTextW(Win.Window, wide);
+    wchar_t wide[256];
+    std::size_t length = 0;
+    for (; title[length] != '\0' && length + 1 < std::size(wide); ++length)
+        wide[length] = Cp437ToWide(title[length]);
+    wide[length] = L'\0';
+    SetWindowTextW(Win.Window, wide);
 }

@@ -2,13 +2,13 @@
 // arguments, the diagnostics), each turned into the UTF-16 of the system's calls.
 #pragma once
 
-#include "platform/text.h"
+#include "backends/common/cp437_text.h"
 
 #include <cstddef>
 
+// Code page 437 lies wholly in the first 64K characters: one UTF-16 unit each.
 inline wchar_t Cp437ToWide(char byte) {
-    const auto code = static_cast<unsigned char>(byte);
-    return static_cast<wchar_t>(code < 0x80 ? code : text_detail::UpperHalf[code - 0x80]);
+    return static_cast<wchar_t>(Cp437ToUnicode(byte));
 }
 
 // UTF-8 bytes into at most capacity - 1 UTF-16 units and a terminating zero; what is not UTF-8

@@ -1,6 +1,8 @@
 // The installed game's choice between the current directory and its data folder.
 #include "backends/common/data_folder.h"
 
+#include "backends/backend.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +12,17 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// What the backend was given to say on standard error.
+std::string Diagnostics;
+
+} // namespace
+
+void BackendWriteDiagnostic(const char* line) {
+    Diagnostics += line;
+}
 
 namespace {
 
@@ -68,9 +81,9 @@ TEST_F(DataFolder, TwoPalettesDifferingInCaseAreNoneAsTheGameSeesThem) {
 }
 
 TEST_F(DataFolder, AMissingDataFolderLeavesTheCurrentDirectoryAndSaysSo) {
-    testing::internal::CaptureStderr();
+    Diagnostics.clear();
     EXPECT_FALSE(UseDataFolderWhenMissing((root / "gone").c_str()));
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = Diagnostics;
     EXPECT_TRUE(fs::equivalent(fs::current_path(), root / "here"));
     EXPECT_NE(said.find((root / "gone").string()), std::string::npos) << said;
     EXPECT_NE(said.find("No such file"), std::string::npos) << said;
