@@ -12,15 +12,14 @@ namespace {
 // Kept out of the stack: a file record holds its read buffer.
 GameFile Probe;
 
-// Whether the palette is there as the game would open it; a palette that is there but cannot be
-// opened counts as there, so that the game reports the player's own file.
+} // namespace
+
 bool PaletteInCurrentDirectory() {
     const int error = FileOpen(Probe, MakeText("Ufo.pal"));
     if (error == 0) FileClose(Probe);
+    // ENOENT is 2 on Windows too, the system's own number for a missing file.
     return error != ENOENT;
 }
-
-} // namespace
 
 bool UseDataFolderWhenMissing(const char* folder) {
     if (PaletteInCurrentDirectory()) return false;

@@ -4,6 +4,11 @@
 
 #include <cstddef>
 
+// Whether the palette is in the current directory as the game would open it (whatever its letter
+// case); one that is there but cannot be opened counts as there, so that the game reports the
+// player's own file.
+bool PaletteInCurrentDirectory();
+
 // Changes into folder when the current directory holds no palette file, looked up as the game
 // looks it up, and tells the file layer so that its diagnostics name the folder. When the folder
 // cannot be entered, the file layer fails the game's opens with the reason (13 for a folder the
