@@ -89,11 +89,15 @@ void ReleaseWindowChanges(void* connection) {
         holding = false;
 }
 
+namespace {
+
 bool HoldsChanges() {
     for (const bool holding : Holding)
         if (holding) return true;
     return false;
 }
+
+} // namespace
 
 void* DisplayConnectionOf(SDL_Window* window) {
     SDL_SysWMinfo info;
