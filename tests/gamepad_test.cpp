@@ -1,6 +1,7 @@
 // The gamepad with SDL's virtual controllers, in-process on SDL's display-less video driver.
 #include "backends/backend.h"
 #include "platform/keyboard.h"
+#include "backends/common/key_repeat.h"
 #include "backends/sdl/sdl_gamepad.h"
 
 #include <SDL.h>
@@ -169,8 +170,8 @@ TEST_F(Gamepad, AHeldDirectionRepeatsAtTheKeyboardsRhythmUntilLetGo) {
     BackendPollEvents();
     ResetKeyboard();
     const Uint32 t = 1'000'000; // far from SDL's own clock, which does not take part
-    constexpr Uint32 Delay = GamepadRepeatDelayMs;
-    constexpr Uint32 Interval = GamepadRepeatIntervalMs;
+    constexpr Uint32 Delay = RepeatDelayMs;
+    constexpr Uint32 Interval = RepeatIntervalMs;
     GamepadHandleEvent(ButtonEvent(pad.Id(), SDL_CONTROLLER_BUTTON_DPAD_LEFT, true, t));
     EXPECT_EQ(WaitingKeyPresses(), 1) << "pressed when entered";
     EXPECT_EQ(GamepadMsUntilRepeat(t + 100), static_cast<int>(Delay - 100));

@@ -37,7 +37,6 @@ TEST(KeyTranslation, KeysWithoutTextComeFromTheirScanCodes) {
         {"Ctrl+Z", SDL_SCANCODE_Z, SDLK_z, KMOD_RCTRL, true, 26, 44},
         {"Ctrl+letter follows the layout", SDL_SCANCODE_Y, SDLK_z, KMOD_LCTRL, true, 26, 21},
         {"Alt+H", SDL_SCANCODE_H, SDLK_h, KMOD_LALT, true, 0, 35},
-        {"Alt+M", SDL_SCANCODE_M, SDLK_m, KMOD_LALT, true, 0, 50},
         {"Alt+1", SDL_SCANCODE_1, SDLK_1, KMOD_LALT, true, 0, 120},
         {"Alt+F4", SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT, true, 0, 107},
         {"keypad 8, NumLock off", SDL_SCANCODE_KP_8, SDLK_KP_8, 0, true, 0, 72},

@@ -2,6 +2,8 @@
 // key presses.
 #include "backends/backend.h"
 
+#include "backends/common/pacing.h"
+#include "backends/common/screen_fit.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "backends/sdl/quiet_stderr.h"
@@ -40,9 +42,7 @@ struct WindowState {
     std::unique_ptr<SDL_Window, WindowDeleter> Window;
     std::unique_ptr<SDL_Renderer, RendererDeleter> Renderer;
     std::unique_ptr<SDL_Texture, TextureDeleter> Texture;
-    std::int64_t RefreshNs = 1'000'000'000 / 60;
-    std::int64_t LastPresentNs = 0;
-    std::int64_t PresentCostNs = 0; // the slowest recent present, slowly forgotten
+    PresentPacing Pacing;
     bool NeedsRedraw = false;       // the window lost its picture (resize, expose)
     bool Fullscreen = false;
     bool Borderless = false; // the full screen made by hand, where nobody manages the windows
@@ -112,17 +112,14 @@ void Diagnose(const char* what) {
 int StartScale() {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    // The largest whole scale that leaves a margin of a tenth of the desktop.
-    const int scale = std::min(usable.w * 9 / 10 / ScreenWidth, usable.h * 9 / 10 / ScreenHeight);
-    return std::max(scale, 1);
+    return OpeningScale(usable.w, usable.h);
 }
 
-bool PresentDue() {
-    return Display.Changed || Win.NeedsRedraw;
+bool PictureWaiting() {
+    return Win.Window && (Display.Changed || Win.NeedsRedraw);
 }
 
 void Present() {
-    const std::int64_t startNs = NowNs();
     std::uint32_t colors[256];
     for (int i = 0; i < 256; ++i)
         colors[i] = 0xFF000000u | std::uint32_t{DacLevel(Display.Palette[i][0])} << 16 |
@@ -144,22 +141,14 @@ void Present() {
     int outputWidth = ScreenWidth;
     int outputHeight = ScreenHeight;
     SDL_GetRendererOutputSize(Win.Renderer.get(), &outputWidth, &outputHeight);
-    const int scale = std::max(1, std::min(outputWidth / ScreenWidth, outputHeight / ScreenHeight));
-    const SDL_Rect target{(outputWidth - ScreenWidth * scale) / 2, (outputHeight - ScreenHeight * scale) / 2,
-                          ScreenWidth * scale, ScreenHeight * scale};
+    const ScreenPlace place = FitScreen(outputWidth, outputHeight);
+    const SDL_Rect target{place.Left, place.Top, place.Width, place.Height};
     SDL_SetRenderDrawColor(Win.Renderer.get(), 0, 0, 0, 255);
     SDL_RenderClear(Win.Renderer.get());
     SDL_RenderCopy(Win.Renderer.get(), Win.Texture.get(), nullptr, &target);
     SDL_RenderPresent(Win.Renderer.get());
     Display.Changed = false;
     Win.NeedsRedraw = false;
-    Win.LastPresentNs = NowNs();
-    Win.PresentCostNs = std::max(Win.LastPresentNs - startNs, Win.PresentCostNs - Win.PresentCostNs / 32);
-}
-
-// Presents when the picture changed, at most once per display refresh.
-void PresentIfDue() {
-    if (Win.Window && PresentDue() && NowNs() - Win.LastPresentNs >= Win.RefreshNs) Present();
 }
 
 void ToggleFullscreen() {
@@ -239,6 +228,24 @@ void PumpEvents(bool withWindowChanges) {
     GamepadRepeat(SDL_GetTicks());
 }
 
+// What the shared pause needs of the window.
+class SdlPacedWindow final : public PacedWindow {
+  public:
+    std::int64_t NowNs() override { return ::NowNs(); }
+    void TakeEvents(bool first) override { PumpEvents(first); }
+    bool PictureWaiting() override { return ::PictureWaiting(); }
+    void Present() override { ::Present(); }
+    void WaitUntil(std::int64_t nowNs, std::int64_t wakeNs) override {
+        if (wakeNs - nowNs > 2'000'000 && Win.VideoUp) {
+            // Wakes for events; the last stretch is waited to the exact time.
+            WaitForEvents(static_cast<int>((wakeNs - nowNs - 1'000'000) / 1'000'000), false);
+        } else {
+            ::WaitUntil(wakeNs);
+        }
+    }
+};
+SdlPacedWindow PacedSdlWindow;
+
 } // namespace
 
 bool BackendOpenWindow() {
@@ -300,7 +307,7 @@ bool BackendOpenWindow() {
     SDL_SetTextureScaleMode(Win.Texture.get(), SDL_ScaleModeNearest);
     SDL_DisplayMode mode{};
     if (SDL_GetWindowDisplayMode(Win.Window.get(), &mode) == 0 && mode.refresh_rate > 0)
-        Win.RefreshNs = 1'000'000'000 / mode.refresh_rate;
+        Win.Pacing.RefreshNs = 1'000'000'000 / mode.refresh_rate;
     SDL_StartTextInput();
     GamepadStart();
     Win.DisplayConnection = DisplayConnectionOf(Win.Window.get());
@@ -309,25 +316,7 @@ bool BackendOpenWindow() {
 }
 
 void BackendPause(int ms) {
-    const std::int64_t deadline = NowNs() + std::int64_t{ms} * 1'000'000;
-    // Presenting inside the pause keeps the frame as long as it was on a real VGA screen. A pause
-    // begins with a present when one is due; one that falls due later is made only if it can end
-    // before the deadline, else the next pause begins with it.
-    for (bool first = true;; first = false) {
-        PumpEvents(first);
-        if (first || deadline - NowNs() > Win.PresentCostNs) PresentIfDue();
-        const std::int64_t now = NowNs();
-        if (now >= deadline) return;
-        std::int64_t wakeNs = deadline;
-        const std::int64_t dueNs = Win.LastPresentNs + Win.RefreshNs;
-        if (Win.Window && PresentDue() && dueNs > now && dueNs + Win.PresentCostNs < deadline) wakeNs = dueNs;
-        if (wakeNs - now > 2'000'000 && Win.VideoUp) {
-            // Wakes for events; the last stretch is waited to the exact time.
-            WaitForEvents(static_cast<int>((wakeNs - now - 1'000'000) / 1'000'000), false);
-        } else {
-            WaitUntil(wakeNs);
-        }
-    }
+    PausePresenting(Win.Pacing, PacedSdlWindow, ms);
 }
 
 void BackendPollEvents() {
@@ -336,16 +325,12 @@ void BackendPollEvents() {
 
 void BackendWaitForEvent() {
     PumpEvents(true);
-    PresentIfDue();
+    PresentIfDue(Win.Pacing, PacedSdlWindow);
     if (!Win.VideoUp) {
         SleepUntil(NowNs() + 100'000'000);
         return;
     }
-    int timeoutMs = 250;
-    if (PresentDue()) {
-        const std::int64_t untilPresent = Win.LastPresentNs + Win.RefreshNs - NowNs();
-        timeoutMs = static_cast<int>(std::max<std::int64_t>(1, untilPresent / 1'000'000 + 1));
-    }
+    int timeoutMs = EventWaitMs(Win.Pacing, PictureWaiting(), NowNs());
     if (const int limitMs = GamepadWaitLimitMs(SDL_GetTicks()); limitMs >= 0)
         timeoutMs = std::max(1, std::min(timeoutMs, limitMs));
     WaitForEvents(timeoutMs, true);

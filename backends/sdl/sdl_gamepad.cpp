@@ -1,6 +1,7 @@
 #include "backends/sdl/sdl_gamepad.h"
 
 #include "platform/keyboard.h"
+#include "backends/common/key_repeat.h"
 #include "backends/common/pc_keys.h"
 #include "backends/sdl/quiet_stderr.h"
 
@@ -51,15 +52,10 @@ struct Controller {
 struct GamepadState {
     bool Started;
     Controller Controllers[MaxControllers];
-    unsigned Held;       // what all controllers together hold
-    unsigned Repeating;  // the last key held down, which repeats as the keyboard's does
-    Uint32 NextRepeatMs; // when it repeats next
+    unsigned Held;    // what all controllers together hold
+    KeyRepeat Repeat; // the last key held down, which repeats as the keyboard's does
 };
 GamepadState Pads;
-
-bool Reached(Uint32 nowMs, Uint32 dueMs) {
-    return static_cast<Sint32>(nowMs - dueMs) >= 0;
-}
 
 Controller* Find(SDL_JoystickID id) {
     for (Controller& controller : Pads.Controllers)
@@ -77,11 +73,9 @@ void Update(Uint32 nowMs) {
     for (unsigned key = HeldUp; key <= HeldDown; key <<= 1)
         if ((entered & key) != 0) {
             PushKeyPress(PressOf(key));
-            Pads.Repeating = key;
-            Pads.NextRepeatMs = nowMs + GamepadRepeatDelayMs;
+            StartRepeat(Pads.Repeat, key, nowMs);
         }
-    // As on the keyboard, letting go of the repeating key ends the repeat, even while another stays held.
-    if ((held & Pads.Repeating) == 0) Pads.Repeating = 0;
+    if ((held & Pads.Repeat.Key) == 0) StopRepeat(Pads.Repeat);
     Pads.Held = held;
 }
 
@@ -192,23 +186,13 @@ bool GamepadHandleEvent(const SDL_Event& event) {
 }
 
 void GamepadRepeat(Uint32 nowMs) {
-    if (Pads.Repeating == 0) return;
-    // Every repeat that fell due is given, as the keyboard goes on repeating while nobody reads;
-    // the type-ahead takes what it can. After a very long while the rhythm starts afresh.
-    for (int given = 0; Reached(nowMs, Pads.NextRepeatMs); ++given) {
-        if (given > TypeAheadCapacity) {
-            Pads.NextRepeatMs = nowMs + GamepadRepeatIntervalMs;
-            return;
-        }
-        PushKeyPress(PressOf(Pads.Repeating));
-        Pads.NextRepeatMs += GamepadRepeatIntervalMs;
-    }
+    const KeyPress press = PressOf(Pads.Repeat.Key);
+    for (int due = TakeDueRepeats(Pads.Repeat, nowMs, TypeAheadCapacity); due > 0; --due)
+        PushKeyPress(press);
 }
 
 int GamepadMsUntilRepeat(Uint32 nowMs) {
-    if (Pads.Repeating == 0) return -1;
-    if (Reached(nowMs, Pads.NextRepeatMs)) return 0;
-    return static_cast<int>(Pads.NextRepeatMs - nowMs);
+    return MsUntilRepeat(Pads.Repeat, nowMs);
 }
 
 int GamepadWaitLimitMs(Uint32 nowMs) {
@@ -220,12 +204,4 @@ int GamepadWaitLimitMs(Uint32 nowMs) {
     if (!connected) return -1;
     const int untilRepeat = GamepadMsUntilRepeat(nowMs);
     return untilRepeat >= 0 && untilRepeat < LookEveryMs ? untilRepeat : LookEveryMs;
-}
-
-void GamepadStop() {
-    for (Controller& controller : Pads.Controllers)
-        if (controller.Handle != nullptr) SDL_GameControllerClose(controller.Handle);
-    const bool started = Pads.Started;
-    Pads = GamepadState{};
-    Pads.Started = started;
 }

@@ -22,10 +22,3 @@ int GamepadMsUntilRepeat(Uint32 nowMs);
 // -1 when none is plugged in: their buttons wake no wait for events, they are looked at when the
 // events are taken.
 int GamepadWaitLimitMs(Uint32 nowMs);
-
-// Forgets every controller and what it held.
-void GamepadStop();
-
-// A held key on the PC repeats after half a second, 10.9 times a second.
-constexpr Uint32 GamepadRepeatDelayMs = 500;
-constexpr Uint32 GamepadRepeatIntervalMs = 92;

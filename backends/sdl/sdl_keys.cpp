@@ -14,44 +14,45 @@ bool CtrlHeld(Uint16 modifiers) {
     return (modifiers & KMOD_CTRL) != 0;
 }
 
-KeyPress Extended(std::uint8_t scan) {
-    return KeyPress{0, scan};
-}
-
-// Scan codes of the PC keyboard for the letter keys, by position.
-std::uint8_t LetterScan(SDL_Scancode scancode) {
-    static constexpr std::uint8_t Scans[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                               49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-    return Scans[scancode - SDL_SCANCODE_A];
-}
-
-struct NavigationKey {
+struct KeyOfScancode {
     SDL_Scancode Scancode;
-    SDL_Scancode KeypadScancode; // the same key on the keypad with NumLock off
-    NavigationCodes Codes;
+    PcKey Key;
 };
-constexpr NavigationKey NavigationKeys[] = {
-    {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, UpCodes},
-    {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, LeftCodes},
-    {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, RightCodes},
-    {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, DownCodes},
-    {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, HomeCodes},
-    {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, EndCodes},
-    {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, PageUpCodes},
-    {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, PageDownCodes},
-    {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, InsertCodes},
-    {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, DeleteCodes},
+constexpr KeyOfScancode Keys[] = {
+    {SDL_SCANCODE_ESCAPE, PcKey::Escape},  {SDL_SCANCODE_RETURN, PcKey::Enter},
+    {SDL_SCANCODE_KP_ENTER, PcKey::Enter}, {SDL_SCANCODE_BACKSPACE, PcKey::Backspace},
+    {SDL_SCANCODE_TAB, PcKey::Tab},        {SDL_SCANCODE_UP, PcKey::Up},
+    {SDL_SCANCODE_LEFT, PcKey::Left},      {SDL_SCANCODE_RIGHT, PcKey::Right},
+    {SDL_SCANCODE_DOWN, PcKey::Down},      {SDL_SCANCODE_HOME, PcKey::Home},
+    {SDL_SCANCODE_END, PcKey::End},        {SDL_SCANCODE_PAGEUP, PcKey::PageUp},
+    {SDL_SCANCODE_PAGEDOWN, PcKey::PageDown}, {SDL_SCANCODE_INSERT, PcKey::Insert},
+    {SDL_SCANCODE_DELETE, PcKey::Delete},  {SDL_SCANCODE_F11, PcKey::F11},
+    {SDL_SCANCODE_F12, PcKey::F12},
 };
 
-bool TranslateFunctionKey(SDL_Scancode scancode, Uint16 modifiers, KeyPress& press) {
-    int number = 0; // 1 to 12
-    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) number = scancode - SDL_SCANCODE_F1 + 1;
-    if (scancode == SDL_SCANCODE_F11) number = 11;
-    if (scancode == SDL_SCANCODE_F12) number = 12;
-    if (number == 0) return false;
-    press = Extended(
-        FunctionKeyScan(number, (modifiers & KMOD_SHIFT) != 0, CtrlHeld(modifiers), AltHeld(modifiers)));
-    return true;
+// The keypad's keys with NumLock off, when they do not type digits.
+constexpr KeyOfScancode KeypadKeys[] = {
+    {SDL_SCANCODE_KP_8, PcKey::Up},       {SDL_SCANCODE_KP_4, PcKey::Left},
+    {SDL_SCANCODE_KP_6, PcKey::Right},    {SDL_SCANCODE_KP_2, PcKey::Down},
+    {SDL_SCANCODE_KP_7, PcKey::Home},     {SDL_SCANCODE_KP_1, PcKey::End},
+    {SDL_SCANCODE_KP_9, PcKey::PageUp},   {SDL_SCANCODE_KP_3, PcKey::PageDown},
+    {SDL_SCANCODE_KP_0, PcKey::Insert},   {SDL_SCANCODE_KP_PERIOD, PcKey::Delete},
+};
+
+PcKey KeyOf(SDL_Scancode scancode, bool numLock) {
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+        return static_cast<PcKey>(static_cast<int>(PcKey::A) + (scancode - SDL_SCANCODE_A));
+    // SDL's digits run 1 to 9 then 0, as the keyboard's row does.
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0)
+        return static_cast<PcKey>(static_cast<int>(PcKey::Digit1) + (scancode - SDL_SCANCODE_1));
+    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10)
+        return FunctionKey(scancode - SDL_SCANCODE_F1 + 1);
+    for (const KeyOfScancode& key : Keys)
+        if (key.Scancode == scancode) return key.Key;
+    if (!numLock)
+        for (const KeyOfScancode& key : KeypadKeys)
+            if (key.Scancode == scancode) return key.Key;
+    return PcKey::Other;
 }
 
 } // namespace
@@ -61,56 +62,12 @@ bool IsFullscreenToggle(SDL_Keycode keycode, Uint16 modifiers) {
 }
 
 bool TranslateKeyDown(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 modifiers, KeyPress& press) {
-    const bool alt = AltHeld(modifiers);
-    const bool ctrl = CtrlHeld(modifiers);
-    const bool numLock = (modifiers & KMOD_NUM) != 0;
-
-    if (TranslateFunctionKey(scancode, modifiers, press)) return true;
-
-    for (const NavigationKey& key : NavigationKeys) {
-        if (scancode == key.Scancode || (scancode == key.KeypadScancode && !numLock)) {
-            press = Extended(alt ? key.Codes.AltScan : ctrl ? key.Codes.CtrlScan : key.Codes.Scan);
-            return true;
-        }
-    }
-
-    if (alt) {
-        if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
-            press = Extended(LetterScan(scancode));
-            return true;
-        }
-        if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0) {
-            press = Extended(AltDigitScan(scancode - SDL_SCANCODE_1));
-            return true;
-        }
-        return false;
-    }
-
-    switch (scancode) {
-    case SDL_SCANCODE_ESCAPE:
-        press = EscapePress;
-        return true;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-        press = EnterPress;
-        return true;
-    case SDL_SCANCODE_BACKSPACE:
-        press = BackspacePress;
-        return true;
-    case SDL_SCANCODE_TAB:
-        press = (modifiers & KMOD_SHIFT) != 0 ? ShiftTabPress : TabPress;
-        return true;
-    default:
-        break;
-    }
-
-    if (ctrl && keycode >= SDLK_a && keycode <= SDLK_z) {
-        press = KeyPress{static_cast<std::uint8_t>(keycode - SDLK_a + 1),
-                         scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z ? LetterScan(scancode)
-                                                                                  : std::uint8_t{0}};
-        return true;
-    }
-    return false;
+    PcKeyDown down;
+    down.Key = KeyOf(scancode, (modifiers & KMOD_NUM) != 0);
+    // The key code is the layout's character for the key, where it types one.
+    down.LayoutChar = keycode >= 0 && keycode < 0x80 ? static_cast<char32_t>(keycode) : 0;
+    down.Modifiers = PcModifiers{(modifiers & KMOD_SHIFT) != 0, CtrlHeld(modifiers), AltHeld(modifiers)};
+    return TranslatePcKey(down, press);
 }
 
 int TranslateTextInput(const char* utf8, Uint16 modifiers, KeyPress* presses, int capacity) {

@@ -8,10 +8,6 @@
 
 namespace {
 
-KeyPress Extended(std::uint8_t scan) {
-    return KeyPress{0, scan};
-}
-
 bool Is(const char* text, const char* expected) {
     return std::strcmp(text, expected) == 0;
 }
@@ -38,26 +34,20 @@ bool CtrlHeld(const WebKeyEvent& event) {
     return event.Ctrl && !IsAltGr(event);
 }
 
-// Scan codes of the PC keyboard for the letter keys, by position.
-constexpr std::uint8_t LetterScans[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
-// The letter of a "KeyA".."KeyZ" code, or 0.
-char LetterOfCode(const char* code) {
-    if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == '\0')
-        return code[3];
-    return 0;
-}
-
-struct NavigationKey {
-    const char* Name; // the code of the key itself, and the key value the keypad gives with NumLock off
-    NavigationCodes Codes;
+struct KeyOfName {
+    const char* Name;
+    PcKey Key;
 };
-constexpr NavigationKey NavigationKeys[] = {
-    {"ArrowUp", UpCodes},     {"ArrowLeft", LeftCodes},    {"ArrowRight", RightCodes},
-    {"ArrowDown", DownCodes}, {"Home", HomeCodes},         {"End", EndCodes},
-    {"PageUp", PageUpCodes},  {"PageDown", PageDownCodes}, {"Insert", InsertCodes},
-    {"Delete", DeleteCodes},
+constexpr KeyOfName Keys[] = {
+    {"Escape", PcKey::Escape},   {"Enter", PcKey::Enter},          {"NumpadEnter", PcKey::Enter},
+    {"Backspace", PcKey::Backspace}, {"Tab", PcKey::Tab},
+};
+// The code of the key itself, and the key value the keypad gives with NumLock off.
+constexpr KeyOfName NavigationKeys[] = {
+    {"ArrowUp", PcKey::Up},     {"ArrowLeft", PcKey::Left},    {"ArrowRight", PcKey::Right},
+    {"ArrowDown", PcKey::Down}, {"Home", PcKey::Home},         {"End", PcKey::End},
+    {"PageUp", PcKey::PageUp},  {"PageDown", PcKey::PageDown}, {"Insert", PcKey::Insert},
+    {"Delete", PcKey::Delete},
 };
 
 // F1 to F12 as 1 to 12, else 0.
@@ -68,79 +58,40 @@ int FunctionKeyNumber(const char* code) {
     return 0;
 }
 
-bool TranslateFunctionKey(const WebKeyEvent& event, KeyPress& press) {
-    const int number = FunctionKeyNumber(event.Code);
-    if (number == 0) return false;
-    press = Extended(FunctionKeyScan(number, event.Shift, CtrlHeld(event), AltHeld(event)));
-    return true;
+PcKey KeyOf(const WebKeyEvent& event) {
+    const char* code = event.Code;
+    if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == '\0')
+        return LetterKey(code[3]);
+    if (std::strncmp(code, "Digit", 5) == 0 && code[5] != '\0' && code[6] == '\0') return DigitKey(code[5]);
+    if (const int number = FunctionKeyNumber(code)) return FunctionKey(number);
+    for (const KeyOfName& key : Keys)
+        if (Is(code, key.Name)) return key.Key;
+    // The keypad's digits give navigation keys with NumLock off; the key value tells which.
+    const bool keypad = std::strncmp(code, "Numpad", 6) == 0;
+    for (const KeyOfName& key : NavigationKeys)
+        if (Is(code, key.Name) || (keypad && Is(event.Key, key.Name))) return key.Key;
+    return PcKey::Other;
+}
+
+// The character the key value gives, when it gives one.
+char32_t LayoutChar(const char* key) {
+    if (!IsOneCharacter(key)) return 0;
+    std::size_t at = 0;
+    return text_detail::DecodeUtf8(key, at);
 }
 
 } // namespace
 
 bool IsWebFullscreenToggle(const WebKeyEvent& event) {
-    return AltHeld(event) && (Is(event.Code, "Enter") || Is(event.Code, "NumpadEnter"));
+    return AltHeld(event) && KeyOf(event) == PcKey::Enter;
 }
 
 bool TranslateWebKey(const WebKeyEvent& event, KeyPress& press) {
-    const bool alt = AltHeld(event);
-    const bool ctrl = CtrlHeld(event);
-
-    if (TranslateFunctionKey(event, press)) return true;
-
-    // The keypad's digits give navigation keys with NumLock off; the key value tells which.
-    const bool keypad = std::strncmp(event.Code, "Numpad", 6) == 0;
-    for (const NavigationKey& key : NavigationKeys) {
-        if (Is(event.Code, key.Name) || (keypad && Is(event.Key, key.Name))) {
-            press = Extended(alt ? key.Codes.AltScan : ctrl ? key.Codes.CtrlScan : key.Codes.Scan);
-            return true;
-        }
-    }
-
-    if (alt) {
-        if (const char letter = LetterOfCode(event.Code)) {
-            press = Extended(LetterScans[letter - 'A']);
-            return true;
-        }
-        if (std::strncmp(event.Code, "Digit", 5) == 0 && event.Code[5] >= '0' && event.Code[5] <= '9' &&
-            event.Code[6] == '\0') {
-            // Alt+1 to Alt+9 and Alt+0 in keyboard order.
-            const int place = event.Code[5] == '0' ? 9 : event.Code[5] - '1';
-            press = Extended(AltDigitScan(place));
-            return true;
-        }
-        return false;
-    }
-
-    if (Is(event.Code, "Escape")) {
-        press = EscapePress;
-        return true;
-    }
-    if (Is(event.Code, "Enter") || Is(event.Code, "NumpadEnter")) {
-        press = EnterPress;
-        return true;
-    }
-    if (Is(event.Code, "Backspace")) {
-        press = BackspacePress;
-        return true;
-    }
-    if (Is(event.Code, "Tab")) {
-        press = event.Shift ? ShiftTabPress : TabPress;
-        return true;
-    }
-
-    if (ctrl) {
-        // Control codes follow the layout's letter, the scan code the key's place.
-        const char key = event.Key[0];
-        if (event.Key[1] == '\0' && (key | 0x20) >= 'a' && (key | 0x20) <= 'z') {
-            const char letter = LetterOfCode(event.Code);
-            press = KeyPress{static_cast<std::uint8_t>((key | 0x20) - 'a' + 1),
-                             letter != 0 ? LetterScans[letter - 'A'] : std::uint8_t{0}};
-            return true;
-        }
-        return false;
-    }
-
-    if (!IsOneCharacter(event.Key)) return false;
+    const PcKeyDown down{KeyOf(event), LayoutChar(event.Key),
+                         PcModifiers{event.Shift, CtrlHeld(event), AltHeld(event)}};
+    if (TranslatePcKey(down, press)) return true;
+    // What is left types the layout's character, unless Ctrl or Alt is held.
+    if (down.Modifiers.Ctrl || down.Modifiers.Alt || down.LayoutChar == 0) return false;
     std::uint8_t code = 0;
     if (Utf8ToCp437(event.Key, &code, 1) != 1) return false;
     press = KeyPress{code, 0};

@@ -18,15 +18,17 @@ constexpr std::uint8_t ScanF10 = 0x44;
 constexpr std::uint8_t ScanF11 = 0x57;
 constexpr std::uint8_t ScanF12 = 0x58;
 
-// The letter keys' scan codes, by row; the PC's extended codes for Alt with a letter are the same.
-bool IsLetterScan(std::uint8_t scan) {
-    return (scan >= 0x10 && scan <= 0x19) || (scan >= 0x1E && scan <= 0x26) || (scan >= 0x2C && scan <= 0x32);
-}
-
 // The grey keys and the keypad share scan codes, which are the keys' plain extended codes; the
 // extended bit tells the grey ones.
-constexpr NavigationCodes NavigationKeys[] = {UpCodes,  LeftCodes,   RightCodes,    DownCodes,   HomeCodes,
-                                              EndCodes, PageUpCodes, PageDownCodes, InsertCodes, DeleteCodes};
+constexpr struct {
+    NavigationCodes Codes;
+    PcKey Key;
+} NavigationKeys[] = {
+    {UpCodes, PcKey::Up},         {LeftCodes, PcKey::Left},         {RightCodes, PcKey::Right},
+    {DownCodes, PcKey::Down},     {HomeCodes, PcKey::Home},         {EndCodes, PcKey::End},
+    {PageUpCodes, PcKey::PageUp}, {PageDownCodes, PcKey::PageDown}, {InsertCodes, PcKey::Insert},
+    {DeleteCodes, PcKey::Delete},
+};
 
 bool AltHeld(Win32Modifiers modifiers) {
     // AltGr arrives as right Alt with Ctrl; it types characters rather than Alt combinations.
@@ -37,8 +39,30 @@ bool CtrlHeld(Win32Modifiers modifiers) {
     return modifiers.Ctrl && !modifiers.RightAlt;
 }
 
-KeyPress Extended(std::uint8_t scan) {
-    return KeyPress{0, scan};
+PcKey KeyOf(std::uint8_t scan, bool extended, bool numLock) {
+    for (int letter = 0; letter < 26; ++letter)
+        if (LetterScans[letter] == scan) return LetterKey(static_cast<char>('a' + letter));
+    if (scan >= ScanDigit1 && scan <= ScanDigit0)
+        return static_cast<PcKey>(static_cast<int>(PcKey::Digit1) + (scan - ScanDigit1));
+    if (scan >= ScanF1 && scan <= ScanF10) return FunctionKey(scan - ScanF1 + 1);
+    if (scan == ScanF11) return PcKey::F11;
+    if (scan == ScanF12) return PcKey::F12;
+    switch (scan) {
+    case EscapePress.Scan:
+        return PcKey::Escape;
+    case EnterPress.Scan: // the main Enter and, extended, the keypad's
+        return PcKey::Enter;
+    case BackspacePress.Scan:
+        return PcKey::Backspace;
+    case TabPress.Scan:
+        return PcKey::Tab;
+    default:
+        break;
+    }
+    // The keypad's digits type characters while NumLock is on.
+    for (const auto& key : NavigationKeys)
+        if (scan == key.Codes.Scan && (extended || !numLock)) return key.Key;
+    return PcKey::Other;
 }
 
 } // namespace
@@ -49,62 +73,12 @@ bool IsWin32FullscreenToggle(unsigned virtualKey, Win32Modifiers modifiers) {
 
 bool TranslateWin32KeyDown(std::uint8_t scanCode, bool extended, unsigned virtualKey,
                            Win32Modifiers modifiers, KeyPress& press) {
-    const bool alt = AltHeld(modifiers);
-    const bool ctrl = CtrlHeld(modifiers);
-
-    int function = 0; // 1 to 12
-    if (scanCode >= ScanF1 && scanCode <= ScanF10) function = scanCode - ScanF1 + 1;
-    if (scanCode == ScanF11) function = 11;
-    if (scanCode == ScanF12) function = 12;
-    if (function != 0) {
-        press = Extended(FunctionKeyScan(function, modifiers.Shift, ctrl, alt));
-        return true;
-    }
-
-    for (const NavigationCodes& codes : NavigationKeys) {
-        // The keypad's digits type characters while NumLock is on.
-        if (scanCode == codes.Scan && (extended || !modifiers.NumLock)) {
-            press = Extended(alt ? codes.AltScan : ctrl ? codes.CtrlScan : codes.Scan);
-            return true;
-        }
-    }
-
-    if (alt) {
-        if (IsLetterScan(scanCode)) {
-            press = Extended(scanCode);
-            return true;
-        }
-        if (scanCode >= ScanDigit1 && scanCode <= ScanDigit0) {
-            press = Extended(AltDigitScan(scanCode - ScanDigit1));
-            return true;
-        }
-        return false;
-    }
-
-    switch (scanCode) {
-    case EscapePress.Scan:
-        press = EscapePress;
-        return true;
-    case EnterPress.Scan: // the main Enter and, extended, the keypad's
-        press = EnterPress;
-        return true;
-    case BackspacePress.Scan:
-        press = BackspacePress;
-        return true;
-    case TabPress.Scan:
-        press = modifiers.Shift ? ShiftTabPress : TabPress;
-        return true;
-    default:
-        break;
-    }
-
-    // Ctrl with a letter follows the layout's letter, as the virtual key does.
-    if (ctrl && virtualKey >= VirtualA && virtualKey <= VirtualZ) {
-        press = KeyPress{static_cast<std::uint8_t>(virtualKey - VirtualA + 1),
-                         IsLetterScan(scanCode) ? scanCode : std::uint8_t{0}};
-        return true;
-    }
-    return false;
+    PcKeyDown down;
+    down.Key = KeyOf(scanCode, extended, modifiers.NumLock);
+    // The virtual key of a letter follows the layout's letter.
+    down.LayoutChar = virtualKey >= VirtualA && virtualKey <= VirtualZ ? static_cast<char32_t>(virtualKey) : 0;
+    down.Modifiers = PcModifiers{modifiers.Shift, CtrlHeld(modifiers), AltHeld(modifiers)};
+    return TranslatePcKey(down, press);
 }
 
 bool TranslateWin32Char(std::uint16_t unit, KeyPress& press) {

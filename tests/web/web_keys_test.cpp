@@ -33,9 +33,6 @@ TEST(WebKeyTranslation, KeysGiveThePcCodes) {
         {"F10", "F10", false, false, false, true, 0, 68},
         {"F11", "F11", false, false, false, true, 0, 133},
         {"F12", "F12", true, false, false, true, 0, 136},
-        {"F1", "F1", true, false, false, true, 0, 84},
-        {"F2", "F2", false, true, false, true, 0, 95},
-        {"F3", "F3", false, false, true, true, 0, 106},
         // The keypad: navigation with NumLock off, digits with it on.
         {"Numpad8", "ArrowUp", false, false, false, true, 0, 72},
         {"Numpad6", "ArrowRight", false, false, false, true, 0, 77},

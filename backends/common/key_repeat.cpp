@@ -1,0 +1,38 @@
+#include "backends/common/key_repeat.h"
+
+namespace {
+
+// The clock wraps after 49 days; the signed difference stays right across it.
+bool Reached(std::uint32_t nowMs, std::uint32_t dueMs) {
+    return static_cast<std::int32_t>(nowMs - dueMs) >= 0;
+}
+
+} // namespace
+
+void StartRepeat(KeyRepeat& repeat, unsigned key, std::uint32_t nowMs) {
+    repeat.Key = key;
+    repeat.NextMs = nowMs + RepeatDelayMs;
+}
+
+void StopRepeat(KeyRepeat& repeat) {
+    repeat.Key = 0;
+}
+
+int TakeDueRepeats(KeyRepeat& repeat, std::uint32_t nowMs, int most) {
+    if (repeat.Key == 0) return 0;
+    int given = 0;
+    for (; Reached(nowMs, repeat.NextMs); ++given) {
+        if (given > most) {
+            repeat.NextMs = nowMs + RepeatIntervalMs;
+            return given;
+        }
+        repeat.NextMs += RepeatIntervalMs;
+    }
+    return given;
+}
+
+int MsUntilRepeat(const KeyRepeat& repeat, std::uint32_t nowMs) {
+    if (repeat.Key == 0) return -1;
+    if (Reached(nowMs, repeat.NextMs)) return 0;
+    return static_cast<int>(repeat.NextMs - nowMs);
+}
