@@ -11,6 +11,7 @@
 #include "backends/common/standard_streams.h"
 #include "sprite/sprite.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,6 +44,7 @@ void PlaceCraft(double x, double y, double vx, double vy) {
 
 int main() {
     OpenClosedStandardStreams();
+    std::signal(SIGPIPE, SIG_IGN); // as the shipped game
     double start[4] = {};
     const bool atPlace = ReadStart("UFO_E2E_START", start);
     const bool aboveGround = !atPlace && ReadStart("UFO_E2E_ABOVE_GROUND", start);
