@@ -148,7 +148,7 @@ int StartScale() {
 }
 
 bool PictureWaiting() {
-    return Win.Window && (Display.Changed || Win.NeedsRedraw);
+    return Win.Window && (Display.Changed || Win.NeedsRedraw) && !WindowStorm();
 }
 
 void Present() {
@@ -253,10 +253,19 @@ void HandleEvent(const SDL_Event& event) {
 // Window changes (a new size, an exposure) are taken once per pause or wait, however many came.
 void PumpEvents(bool withWindowChanges) {
     if (!Win.VideoUp) return;
+    CatchUp(Win.DisplayConnection);
     if (withWindowChanges) ReleaseWindowChanges(Win.DisplayConnection);
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0)
-        if (!GamepadHandleEvent(event)) HandleEvent(event);
+    // Keys go to SDL a handful at a time (it searches the queue at every release); a flood is
+    // taken whole, but never more of it than was there when the pump began.
+    constexpr int KeysAtOnce = 32;
+    constexpr int MostRounds = 1024 / KeysAtOnce + 1;
+    for (int round = 0; round < MostRounds; ++round) {
+        ReleaseKeys(Win.DisplayConnection, KeysAtOnce);
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0)
+            if (!GamepadHandleEvent(event)) HandleEvent(event);
+        if (!KeysWaiting()) break;
+    }
     GamepadRepeat(SDL_GetTicks());
 }
 
