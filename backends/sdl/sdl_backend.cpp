@@ -253,8 +253,11 @@ void HandleEvent(const SDL_Event& event) {
 // Window changes (a new size, an exposure) are taken once per pause or wait, however many came.
 void PumpEvents(bool withWindowChanges) {
     if (!Win.VideoUp) return;
-    CatchUp(Win.DisplayConnection);
-    if (withWindowChanges) ReleaseWindowChanges(Win.DisplayConnection);
+    // Once per pause or wait: between pauses the frame's own time must not grow.
+    if (withWindowChanges) {
+        CatchUp(Win.DisplayConnection);
+        ReleaseWindowChanges(Win.DisplayConnection);
+    }
     // Keys go to SDL a handful at a time (it searches the queue at every release); a flood is
     // taken whole, but never more of it than was there when the pump began.
     constexpr int KeysAtOnce = 32;

@@ -16,10 +16,16 @@ namespace {
 
 XErrorHandler PreviousHandler = nullptr;
 bool Ended = false;
+::Window Watched = 0; // the game's window, once it is shown
 
 int OnDisplayError(Display* display, XErrorEvent* error) {
-    // During the game an X error is a real fault and keeps Xlib's verdict; after the ending it
-    // can only come from taking the window down, and the game's code stands.
+    // Another client destroyed the window (xdotool windowclose, xkill -id): that ends the game
+    // as its close button does, with 0.
+    if (Watched != 0 && error->resourceid == Watched &&
+        (error->error_code == BadWindow || error->error_code == BadDrawable))
+        BackendExit(0);
+    // During the game any other X error is a real fault and keeps Xlib's verdict; after the
+    // ending it can only come from taking the window down, and the game's code stands.
     if (!Ended && PreviousHandler != nullptr) return PreviousHandler(display, error);
     char line[160];
     std::snprintf(line, sizeof line, "ufo: the display reported error %d to request %d at the end; ignored\n",
@@ -28,12 +34,20 @@ int OnDisplayError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
+int OnDisplayLost(Display* display) {
+    char line[200];
+    std::snprintf(line, sizeof line, "ufo: the connection to the display %s was lost\n", DisplayString(display));
+    BackendWriteDiagnostic(line);
+    BackendExit(1);
+}
+
 } // namespace
 
 void GuardDisplayErrors() {
     // Installed before SDL's own handler, which passes errors on to it and puts it back when SDL
     // closes its connections.
     if (PreviousHandler == nullptr) PreviousHandler = XSetErrorHandler(OnDisplayError);
+    XSetIOErrorHandler(OnDisplayLost);
 }
 
 void EndingBegins() {
@@ -56,7 +70,6 @@ struct HeldKind {
 HeldKind Kinds[] = {
     {ConfigureNotify, nullptr}, {Expose, nullptr}, {EnterNotify, nullptr}, {LeaveNotify, nullptr}};
 enum Slot { Configure, Exposure, Crossing, SlotCount };
-::Window Watched = 0;
 XEvent Latest[SlotCount];
 bool Holding[SlotCount] = {};
 
@@ -78,6 +91,7 @@ bool ReleaseLoose[256] = {};
 int LooseCount = 0;
 
 WireToEvent KeyConvert[2] = {nullptr, nullptr};
+WireToEvent DestroyConvert = nullptr;
 
 // A storm: more changes of the window in a short while than any hand makes. While it lasts the
 // changes stay held and nothing is presented, because SDL's handling of a change and every present
@@ -96,6 +110,14 @@ std::int64_t MonotonicNs() {
 }
 
 unsigned long KeysSeen = 0;
+
+// The window destroyed by another client ends the game as the close button does. It may have
+// nothing to draw (at the prompt), so no error would tell.
+Bool WatchDestroy(Display* display, XEvent* event, xEvent* wire) {
+    if (DestroyConvert == nullptr || !DestroyConvert(display, event, wire)) return False;
+    if (event->xdestroywindow.window == Watched) BackendExit(0);
+    return True;
+}
 
 Bool HoldKey(Display* display, XEvent* event, xEvent* wire) {
     const int type = wire->u.u.type & 0x7F;
@@ -216,6 +238,7 @@ void* DisplayConnectionOf(SDL_Window* window) {
             kind.Convert = XESetWireToEvent(display, kind.Type, Hold);
         KeyConvert[0] = XESetWireToEvent(display, KeyPress, HoldKey);
         KeyConvert[1] = XESetWireToEvent(display, KeyRelease, HoldKey);
+        DestroyConvert = XESetWireToEvent(display, DestroyNotify, WatchDestroy);
     }
     return display;
 }
