@@ -280,7 +280,9 @@ class SdlPacedWindow final : public PacedWindow {
     bool PictureWaiting() override { return ::PictureWaiting(); }
     void Present() override { ::Present(); }
     void WaitUntil(std::int64_t nowNs, std::int64_t wakeNs) override {
-        if (wakeNs - nowNs > 2'000'000 && Win.VideoUp) {
+        // In a storm the display has always something to read: the pause sleeps instead, and
+        // the next one takes what came meanwhile.
+        if (wakeNs - nowNs > 2'000'000 && Win.VideoUp && !WindowStorm()) {
             // Wakes for events; the last stretch is waited to the exact time.
             WaitForEvents(static_cast<int>((wakeNs - nowNs - 1'000'000) / 1'000'000), false);
         } else {
@@ -374,7 +376,8 @@ void BackendPause(int ms) {
 }
 
 void BackendPollEvents() {
-    PumpEvents(false);
+    // Between two pauses of a storm, reading it would only lengthen the frame.
+    if (!WindowStorm()) PumpEvents(false);
 }
 
 void BackendWaitForEvent() {
