@@ -5,7 +5,11 @@
 #
 # Gives UFO_MAKE_ASSETS, the command to run (a target name, for add_custom_command's COMMAND and
 # DEPENDS), and UFO_MAKE_ASSETS_FILE, the file to add to DEPENDS so that a rebuilt tool remakes
-# what it made (empty natively, where the target name does that).
+# what it made (empty natively, where the target name does that). With the tests, the cross builds
+# also get UFO_SEND_CLOSE_HOST: the window tests' close helper, which talks to the X server. The
+# page and the Windows game also get the icon maker (UFO_MAKE_ICONS and UFO_MAKE_ICONS_FILE,
+# likewise), for the page's manifest and favicon and the exe's icon, and the packer of its icons
+# into an icon file (UFO_MAKE_ICO, UFO_MAKE_ICO_FILE).
 include_guard(GLOBAL)
 
 if(NOT CMAKE_CROSSCOMPILING)
@@ -19,17 +23,44 @@ endif()
 include(ExternalProject)
 set(UFO_HOST_TOOLS_DIR ${CMAKE_BINARY_DIR}/host_tools)
 set(UFO_MAKE_ASSETS_HOST ${UFO_HOST_TOOLS_DIR}/make_assets)
+set(UFO_HOST_BYPRODUCTS ${UFO_MAKE_ASSETS_HOST})
+# CTest is included later; its BUILD_TESTING is on unless it was turned off. The page has no window tests.
+if((NOT DEFINED BUILD_TESTING OR BUILD_TESTING) AND NOT EMSCRIPTEN)
+  set(UFO_HOST_TEST_TOOLS ON)
+  set(UFO_SEND_CLOSE_HOST ${UFO_HOST_TOOLS_DIR}/send_close)
+  list(APPEND UFO_HOST_BYPRODUCTS ${UFO_SEND_CLOSE_HOST})
+else()
+  set(UFO_HOST_TEST_TOOLS OFF)
+endif()
+if(EMSCRIPTEN OR WIN32)
+  set(UFO_HOST_ICONS ON)
+  list(APPEND UFO_HOST_BYPRODUCTS ${UFO_HOST_TOOLS_DIR}/make_icons ${UFO_HOST_TOOLS_DIR}/make_ico)
+else()
+  set(UFO_HOST_ICONS OFF)
+endif()
 # A clean environment for the inner configure: the cross compiler must not leak into it.
 ExternalProject_Add(host_tools
   SOURCE_DIR ${CMAKE_SOURCE_DIR}/cmake/host_tools
   BINARY_DIR ${UFO_HOST_TOOLS_DIR}
   CMAKE_COMMAND ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX --unset=CMAKE_TOOLCHAIN_FILE ${CMAKE_COMMAND}
-  CMAKE_ARGS -DUFO_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DCMAKE_BUILD_TYPE=Release
+  CMAKE_ARGS -DUFO_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DCMAKE_BUILD_TYPE=Release -DUFO_TEST_TOOLS=${UFO_HOST_TEST_TOOLS}
+             -DUFO_ICON_TOOL=${UFO_HOST_ICONS}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${UFO_MAKE_ASSETS_HOST})
+  BUILD_BYPRODUCTS ${UFO_HOST_BYPRODUCTS})
 add_executable(make_assets IMPORTED GLOBAL)
 set_target_properties(make_assets PROPERTIES IMPORTED_LOCATION ${UFO_MAKE_ASSETS_HOST})
 add_dependencies(make_assets host_tools)
 set(UFO_MAKE_ASSETS make_assets)
 set(UFO_MAKE_ASSETS_FILE ${UFO_MAKE_ASSETS_HOST})
+if(UFO_HOST_ICONS)
+  foreach(tool make_icons make_ico)
+    add_executable(${tool} IMPORTED GLOBAL)
+    set_target_properties(${tool} PROPERTIES IMPORTED_LOCATION ${UFO_HOST_TOOLS_DIR}/${tool})
+    add_dependencies(${tool} host_tools)
+  endforeach()
+  set(UFO_MAKE_ICONS make_icons)
+  set(UFO_MAKE_ICONS_FILE ${UFO_HOST_TOOLS_DIR}/make_icons)
+  set(UFO_MAKE_ICO make_ico)
+  set(UFO_MAKE_ICO_FILE ${UFO_HOST_TOOLS_DIR}/make_ico)
+endif()

@@ -11,8 +11,9 @@ build="$root/build-bench"
 frames="${1:-2000}"
 cpu_seconds="${CPU_SECONDS:-5}"
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target frame_bench frame_bench_memory folder_bench folder_bench_portable window_bench ufo game_files >/dev/null
+cd "$root"
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(nproc)" --target frame_bench frame_bench_memory folder_bench folder_bench_portable window_bench ufo game_files >/dev/null
 
 echo "== machine"
 echo "CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(nproc) cores;" \

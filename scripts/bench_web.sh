@@ -11,7 +11,7 @@ cd "$root/tests/web"
 [ -d node_modules ] || PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 echo "== machine"
 echo "CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(nproc) cores;" \
-  "load average $(cut -d' ' -f1-3 /proc/loadavg); $(/usr/bin/chromium --version 2>/dev/null | head -1)"
+  "load average $(cut -d' ' -f1-3 /proc/loadavg); $("${UFO_CHROMIUM:-$(command -v chromium || command -v chromium-browser)}" --version 2>/dev/null | head -1)"
 UFO_WEB_BUILD="$build" node bench.js "${1:-2000}" 10
 echo "== the frame loop on the page's thread and in a worker, 1000 frames each"
 node thread_choice.js 2

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds into the given folder with any extra CMake options.
-# Usage: scripts/build.sh <build-folder> [cmake options...]
+# Configures and builds into the given folder with any extra CMake options, a preset among them:
+#   scripts/build.sh <build-folder> [--preset <name>] [cmake options...]
+# (CMakePresets.json names the configurations; a folder given here wins over the preset's own.)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 folder="$1"

@@ -7,7 +7,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build-windows}"
 "$root/scripts/need_packages.sh" cmake make g++ mingw-w64
 # The tests need Wine to run; scripts/test_windows.sh builds and runs them.
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
+"$root/scripts/build.sh" "$build" --preset windows-game
+# The zip, packed by CPack from the install rules.
+cpack -G ZIP -B "$build" --config "$build/CPackConfig.cmake" >/dev/null
 ls -l "$build/dist/ufo.exe" "$build"/ufo-*-windows.zip

@@ -15,9 +15,9 @@ fork="${FUZZ_FORK:-0}"
 build="$root/build-fuzz"
 targets=(load_bitmap load_palette load_faults large_bitmap posix_names posix_names_portable)
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUFO_FUZZ=ON \
-  -DUFO_WINDOW=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+cd "$root"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 findings="$(mktemp -d "${TMPDIR:-/tmp}/ufo-fuzz.XXXXXX")"
 failed=()

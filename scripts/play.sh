@@ -6,10 +6,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh" play
 folder="$root/build"
 log="$(mktemp)"
+cd "$root"
 trap 'rm -f "$log"' EXIT
 # Only the game and its files; the build's own chatter is shown only when it fails.
-if ! { cmake -S "$root" -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-       cmake --build "$folder" -j "$(nproc)" --target ufo game_files; } >"$log" 2>&1; then
+if ! { cmake --preset default && cmake --build --preset default -j "$(nproc)" --target ufo game_files; } >"$log" 2>&1
+then
   cat "$log" >&2
   echo "play.sh: the build failed" >&2
   exit 1

@@ -6,6 +6,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 
 packages=(g++ cmake make pkg-config libsdl2-dev libgtest-dev zlib1g-dev)
 if [ "${1:-test}" = test ]; then
-  packages+=(clang libclang-rt-14-dev xvfb xdotool x11-apps x11-utils libx11-dev imagemagick python3)
+  packages+=(clang xvfb xdotool x11-apps x11-utils libx11-dev imagemagick python3)
 fi
-exec "$root/scripts/need_packages.sh" "${packages[@]}"
+"$root/scripts/need_packages.sh" "${packages[@]}"
+if [ "${1:-test}" = test ]; then
+  # The fuzzers' run-time comes with the version of whichever clang the system's default is.
+  "$root/scripts/need_packages.sh" "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
+fi

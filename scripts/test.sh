@@ -6,21 +6,18 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh" test
 jobs="$(nproc)"
+# The presets are read from the source folder.
+cd "$root"
 
 echo "== build and test"
-"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+"$root/scripts/build.sh" "$root/build" --preset default
+ctest --preset default -j "$jobs"
 
 echo "== build and test with sanitizers"
-"$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DUFO_SANITIZE=ON
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -LE e2e
-# The system's GL driver is unloaded at exit with a few allocations still held, which the leak
-# checker cannot tell from the game's; the headless run above covers the game's leaks. Freed
-# memory is not held back, so that the key flood's memory check measures the game.
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:quarantine_size_mb=0 \
-  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -L e2e
+# The test presets carry the sanitizers' settings: leaks checked without a window, not with one.
+"$root/scripts/build.sh" "$root/build-asan" --preset asan
+ctest --preset asan -j "$jobs"
+ctest --preset asan-e2e -j "$jobs"
 
 # The other platforms: each script installs what it needs, builds its own folder and tests it.
 for platform in web windows package; do

@@ -1,49 +1,33 @@
 #!/usr/bin/env bash
-# The Windows game: cross-builds ufo.exe and the headless tests with MinGW-w64, runs the tests
-# under Wine, then the real ufo.exe under Wine in a virtual X server, and prints the figures.
-# Every Wine prefix lives in a temporary folder of this run and is removed at the end.
+# The Windows game: cross-builds ufo.exe and the tests with MinGW-w64 and runs them under CTest:
+# the headless tests under Wine, and the real ufo.exe under Wine in a virtual X server; then
+# prints the figures. Every Wine prefix lives in a temporary folder of this run and is removed at
+# the end.
 #   scripts/test_windows.sh [build-folder]     (default: build-windows)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build-windows}"
 frames="${WINDOW_BENCH_FRAMES:-2000}"
 
-"$root/scripts/need_packages.sh" cmake make g++ mingw-w64 wine wine64 googletest xvfb xdotool imagemagick \
-  zip libx11-dev python3
-
-scratch="$(mktemp -d)"
-export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$WINEPREFIX"
-server_up=0
-cleanup() {
-  if [ "$server_up" = 1 ]; then
-    wineserver -k || true
-    wineserver -w || true
-  fi
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-# The headless tests need no display; one wineserver serves the build's test listing and CTest.
-unset DISPLAY
-wineserver -p
-server_up=1
-wineboot -i >/dev/null 2>&1
+if [ -z "${UFO_WINE_PREFIX_OF_RUN:-}" ]; then
+  "$root/scripts/need_packages.sh" cmake make g++ mingw-w64 wine wine64 googletest xvfb xdotool x11-apps \
+    x11-utils zip libx11-dev python3
+  # The build lists the headless tests by running them, and CTest runs them: all in one prefix,
+  # without a display. The window test makes its own under its X server.
+  exec env UFO_WINE_PREFIX_OF_RUN=1 python3 "$root/tests/support/wine.py" "$0" "$@"
+fi
 
 echo "== cross-build for Windows"
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)"
+"$root/scripts/build.sh" "$build" --preset windows
+# The zip, packed by CPack from the install rules.
+cpack -G ZIP -B "$build" --config "$build/CPackConfig.cmake" >/dev/null
 echo "ufo.exe: $(stat -c %s "$build/dist/ufo.exe") bytes; DLLs it needs:" \
   "$(x86_64-w64-mingw32-objdump -p "$build/dist/ufo.exe" | awk '/DLL Name/ { printf "%s ", $3 }')"
 unzip -l "$build"/ufo-*-windows.zip | tail -1
 
-echo "== headless tests under Wine"
+echo "== the tests under Wine: headless, and ufo.exe in a virtual X server"
+# A test preset reads the preset's own folder; the folder given here may be another.
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
-
-echo "== ufo.exe under Wine in a virtual X server"
-g++ -O1 -o "$scratch/send_close" "$root/tests/e2e/send_close.cpp" -lX11
-python3 "$root/tests/windows/test_windows_window.py" --dist "$build/dist" --send-close "$scratch/send_close"
 
 echo "== figures: the frame period over $frames flight frames"
 linux=()

@@ -15,9 +15,8 @@ case "$port" in
   '' | *[!0-9]*) echo "web.sh: PORT must be a number" >&2; exit 2 ;;
 esac
 
-# Debian's emcc runs its script optimiser on Node.js, which finds its parser there.
-export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
-emcmake cmake -S "$root" -B "$build" >/dev/null
+# The build finds the Node.js modules that emcc's script optimiser needs (UFO_NODE_MODULES).
+emcmake cmake -S "$root" -B "$build" --preset web >/dev/null
 cmake --build "$build" -j "$(nproc)"
 $build_only && exit 0
 

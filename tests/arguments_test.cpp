@@ -20,7 +20,7 @@ TEST(Arguments, OnlyHelpAndVersionAnswerAndEverythingElseIsAUsageError) {
     const Case cases[] = {
         {{}, true, 0, false, ""},
         {{"--help"}, false, 0, false, "Usage: ufo [--help | --version]\n"},
-        {{"--version"}, false, 0, false, "ufo 1.0.0\n"},
+        {{"--version"}, false, 0, false, "ufo " UFO_VERSION "\n"},
         {{"-h"}, false, 2, true, "ufo: unexpected argument '-h'\nUsage: ufo"},
         {{"--fullscreen"}, false, 2, true, "ufo: unexpected argument '--fullscreen'\n"},
         {{""}, false, 2, true, "ufo: unexpected argument ''\n"},
@@ -59,7 +59,7 @@ TEST(Arguments, TheAnswerGoesToTheBackendsStreams) {
         const char* Diagnostic;
     } cases[] = {
         {{}, -1, "", ""},
-        {{"--version"}, 0, "ufo 1.0.0\n", ""},
+        {{"--version"}, 0, "ufo " UFO_VERSION "\n", ""},
         {{"--help"}, 0, "Usage: ufo [--help | --version]\n", ""},
         {{"--fast"}, 2, "", "ufo: unexpected argument '--fast'\nUsage: ufo [--help | --version]\n"},
     };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -212,6 +213,9 @@ TEST(ShippedPictures, AStandardDecoderReadsThemWithTheSameSize) {
 #ifdef _WIN32
     GTEST_SKIP() << "the decoder is a program of the build machine; the files are the same ones the build "
                     "machine's own run of this test checks";
+#else
+    if (std::system("command -v identify >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no identify (ImageMagick) on this machine";
 #endif
     std::vector<assets::Picture> pictures;
     std::string error;

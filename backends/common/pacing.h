@@ -14,9 +14,9 @@
 //   before (EventWaitMs).
 //
 // The windows (SDL, Windows) present whenever a refresh has passed and run the whole pause
-// through PausePresenting. The page presents only inside the display's frames, so it runs its
-// own loop over the same rules, with the painting after a present counted into its cost
-// (AfterPresentNs) and a picture held back too long let through anyway (MaxHoldNs).
+// through PausePresenting. The page presents from the browser's display frames, which come while
+// the game sleeps, so that every refresh after a new picture shows it; it takes the pause's end,
+// the noting of a present's cost and the wait for events from here.
 #pragma once
 
 #include <cstdint>

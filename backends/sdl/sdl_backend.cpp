@@ -2,6 +2,7 @@
 // key presses.
 #include "backends/backend.h"
 
+#include "backends/common/cp437_text.h"
 #include "backends/common/pacing.h"
 #include "backends/common/screen_fit.h"
 #include "platform/graphics.h"
@@ -417,5 +418,7 @@ void BackendWriteDiagnostic(const char* line) {
 }
 
 void BackendShowEnded(const char* title) {
-    if (Win.Window) SDL_SetWindowTitle(Win.Window.get(), title);
+    char utf8[1024];
+    Cp437ToUtf8(title, utf8, sizeof utf8);
+    if (Win.Window) SDL_SetWindowTitle(Win.Window.get(), utf8);
 }

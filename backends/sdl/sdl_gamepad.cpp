@@ -7,33 +7,10 @@
 
 namespace {
 
-// The keys a gamepad can hold, one bit each.
-enum HeldKey : unsigned {
-    HeldUp = 1u << 0,
-    HeldLeft = 1u << 1,
-    HeldRight = 1u << 2,
-    HeldDown = 1u << 3,
-    HeldSouth = 1u << 4, // the south button (A), which gives Up
-};
+// Beside the held arrow keys (HeldKey): the south button (A), which gives Up.
+constexpr unsigned HeldSouth = 1u << 4;
 
-constexpr KeyPress UpPress{0, ScanUp};
-constexpr KeyPress LeftPress{0, ScanLeft};
-constexpr KeyPress RightPress{0, ScanRight};
-constexpr KeyPress DownPress{0, ScanDown};
 constexpr KeyPress SpacePress{' ', 57}; // any other button: a key that only answers the prompts
-
-KeyPress PressOf(unsigned held) {
-    switch (held) {
-    case HeldUp:
-        return UpPress;
-    case HeldLeft:
-        return LeftPress;
-    case HeldRight:
-        return RightPress;
-    default:
-        return DownPress;
-    }
-}
 
 // A stick counts as pushed past half way and as let go below a third, so that a stick resting
 // near the line does not flutter.
@@ -52,8 +29,7 @@ struct Controller {
 struct GamepadState {
     bool Started;
     Controller Controllers[MaxControllers];
-    unsigned Held;    // what all controllers together hold
-    KeyRepeat Repeat; // the last key held down, which repeats as the keyboard's does
+    HeldKeys Held; // what all controllers together hold, and the key that repeats
 };
 GamepadState Pads;
 
@@ -69,14 +45,7 @@ void Update(Uint32 nowMs) {
     for (const Controller& controller : Pads.Controllers)
         held |= controller.Buttons | controller.Stick;
     if ((held & HeldSouth) != 0) held = (held & ~HeldSouth) | HeldUp;
-    const unsigned entered = held & ~Pads.Held;
-    for (unsigned key = HeldUp; key <= HeldDown; key <<= 1)
-        if ((entered & key) != 0) {
-            PushKeyPress(PressOf(key));
-            StartRepeat(Pads.Repeat, key, nowMs);
-        }
-    if ((held & Pads.Repeat.Key) == 0) StopRepeat(Pads.Repeat);
-    Pads.Held = held;
+    UpdateHeldKeys(Pads.Held, held, nowMs, PushKeyPress);
 }
 
 unsigned ButtonKey(Uint8 button) {
@@ -186,13 +155,11 @@ bool GamepadHandleEvent(const SDL_Event& event) {
 }
 
 void GamepadRepeat(Uint32 nowMs) {
-    const KeyPress press = PressOf(Pads.Repeat.Key);
-    for (int due = TakeDueRepeats(Pads.Repeat, nowMs, TypeAheadCapacity); due > 0; --due)
-        PushKeyPress(press);
+    RepeatHeldKeys(Pads.Held, nowMs, PushKeyPress);
 }
 
 int GamepadMsUntilRepeat(Uint32 nowMs) {
-    return MsUntilRepeat(Pads.Repeat, nowMs);
+    return MsUntilRepeat(Pads.Held.Repeat, nowMs);
 }
 
 int GamepadWaitLimitMs(Uint32 nowMs) {

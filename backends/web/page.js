@@ -1,26 +1,41 @@
-// The page around the game: the canvas at a whole scale, the full screen, the status line, the
-// console, and the browser's timers that the game's waits sleep on.
+// The page around the game: the canvas and its scale, the touch buttons, the gamepads, the full
+// screen, the status line, the console, and the browser's timers that the game's waits sleep on.
 (function () {
   'use strict';
+  var body = document.body;
   var canvas = document.getElementById('canvas');
-  var frame = document.getElementById('frame');
+  var stage = document.getElementById('stage');
+  var below = document.getElementById('below');
   var status = document.getElementById('status');
   var details = document.getElementById('details');
   var again = document.getElementById('again');
   var fullscreen = document.getElementById('fullscreen');
+  var padLeft = document.getElementById('pad-left');
+  var padRight = document.getElementById('pad-right');
   var FrameLog = 8192;
   var KeyLog = 64;
   var channel = new MessageChannel();
 
+  // What a held button or gamepad direction stands for, one bit each (as the game's side reads them).
+  var HeldUp = 1, HeldLeft = 2, HeldRight = 4, HeldDown = 8;
+  var FromTouch = 0, FromGamepad = 1;
+  var Escape = [27, 1], Enter = [13, 28], Space = [32, 57];
+
   var page = {
     context: null,
     image: null,
+    // Whole device pixels per game pixel drawn into the canvas itself; the browser then shows
+    // it at the final size (its own nearest-pixel enlargement at a whole scale, or a smooth
+    // reduction to a fractional one).
+    drawScale: 1,
+    source: null,
+    sourceContext: null,
     pendingWake: null,
+    sleepId: 0,
     wakeOnKey: false,
-    yielding: false,
-    wakeOnFrame: false,
     framePending: false,
     timer: 0,
+    ready: false,
     // What the page learns as the game runs; the tests and the benchmark read it.
     frameTimes: new Float64Array(FrameLog),
     frameCount: 0,
@@ -32,22 +47,29 @@
     diagnostics: [],
     endedTitle: '',
     exitCode: null,
+    scale: 1,
 
     openCanvas: function (rgba, width, height) {
       if (!canvas) return false;
       page.context = canvas.getContext('2d', { alpha: false });
       if (!page.context) return false;
+      page.context.imageSmoothingEnabled = false;
       // A view of the game's picture in its own memory, made once: presenting copies nothing else.
       page.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+      page.ready = true;
       setStatus('');
+      fit();
       return true;
     },
     putFrame: function () {
-      page.context.putImageData(page.image, 0, 0);
+      draw();
       page.presentTimes[page.presentCount % FrameLog] = performance.now();
       page.presentCount++;
-      // Presents happen inside the display's frames: the browser paints right after.
       if (!page.firstPresentAt) page.firstPresentAt = performance.now();
+    },
+    // The canvas that holds the game's 640 x 480 picture as it was last presented.
+    picture: function () {
+      return page.drawScale === 1 ? canvas : page.source;
     },
     frameStarted: function () {
       page.frameTimes[page.frameCount % FrameLog] = performance.now();
@@ -58,24 +80,25 @@
       page.keys.push({ code: code, scan: scan, accepted: accepted !== 0 });
     },
 
-    sleep: function (ms, wakeOnKey, wakeOnFrame, wakeUp) {
+    // The game's waits: a browser's timer, or a key when asked. The game is taken up again from a
+    // message rather than from the timer itself, since a timer set inside a timer's callback is
+    // held to 4 ms once they nest.
+    sleep: function (ms, wakeOnKey, wakeUp) {
+      var id = ++page.sleepId;
       page.pendingWake = wakeUp;
       page.wakeOnKey = wakeOnKey !== 0;
-      page.wakeOnFrame = wakeOnFrame !== 0;
-      page.timer = setTimeout(resume, ms, 0);
-      if (page.wakeOnFrame && !page.framePending) {
-        page.framePending = true;
-        requestAnimationFrame(onDisplayFrame);
-      }
-    },
-    yieldOnce: function (wakeUp) {
-      page.pendingWake = wakeUp;
-      page.yielding = true;
-      channel.port2.postMessage(0);
+      if (ms > 0) page.timer = setTimeout(function () { channel.port2.postMessage(id); }, ms);
+      else channel.port2.postMessage(id);
     },
     // Called while the game is inside a key handler: the game goes on once the handler returned.
     wake: function () {
-      if (page.pendingWake && page.wakeOnKey) channel.port2.postMessage(0);
+      if (page.pendingWake && page.wakeOnKey) channel.port2.postMessage(page.sleepId);
+    },
+    // A new picture is presented at the display's next frame, where the browser paints it at once.
+    pictureChanged: function () {
+      if (page.framePending) return;
+      page.framePending = true;
+      requestAnimationFrame(onDisplayFrame);
     },
 
     toggleFullscreen: toggleFullscreen,
@@ -91,60 +114,257 @@
         details.textContent = lines.join('\n');
         details.hidden = false;
       }
-      again.hidden = false;
+      again.classList.add('shown');
     }
   };
 
-  function resume(value) {
+  channel.port1.onmessage = function (event) {
+    if (event.data !== page.sleepId || !page.pendingWake) return;
     clearTimeout(page.timer);
     page.timer = 0;
-    page.yielding = false;
     page.wakeOnKey = false;
-    page.wakeOnFrame = false;
     var wakeUp = page.pendingWake;
     page.pendingWake = null;
-    if (wakeUp) wakeUp(value);
-  }
-  channel.port1.onmessage = function () {
-    if (page.pendingWake && (page.yielding || page.wakeOnKey)) resume(0);
+    wakeUp();
   };
-  // The game presents from here, so that the browser paints the picture at once.
   function onDisplayFrame() {
     page.framePending = false;
-    if (page.pendingWake && page.wakeOnFrame) resume(1);
+    if (page.ready) Module._WebPresent();
+  }
+
+  function draw() {
+    if (page.drawScale === 1) {
+      page.context.putImageData(page.image, 0, 0);
+    } else {
+      page.sourceContext.putImageData(page.image, 0, 0);
+      page.context.drawImage(page.source, 0, 0, canvas.width, canvas.height);
+    }
   }
 
   function setStatus(text) {
     status.textContent = text;
   }
 
-  // The largest whole scale of device pixels that fits; black around.
+  // --- the size of the picture ------------------------------------------------------------------
+
+  var touchShown = false;
+  function isTouchDevice() {
+    return navigator.maxTouchPoints > 0 || (window.matchMedia && matchMedia('(pointer: coarse)').matches);
+  }
+  function showTouch() {
+    if (touchShown) return;
+    touchShown = true;
+    body.classList.add('touch');
+    fit();
+  }
+
+  // The largest whole scale of device pixels that fits, black around; where that would leave more
+  // than a third of the room unused (phones), the whole room at a fractional scale instead: the
+  // canvas is drawn enlarged by the next whole number and the browser reduces it smoothly, so
+  // that an edge is blurred over one device pixel at most.
   function fit() {
     var ratio = window.devicePixelRatio || 1;
-    var full = document.fullscreenElement === frame;
-    var width = full ? window.screen.width : frame.clientWidth;
-    var height = full ? window.screen.height : window.innerHeight - document.getElementById('below').offsetHeight;
-    var scale = Math.max(1, Math.floor(Math.min(width * ratio / 640, height * ratio / 480)));
-    canvas.style.width = 640 * scale / ratio + 'px';
-    canvas.style.height = 480 * scale / ratio + 'px';
+    var landscape = window.innerWidth > window.innerHeight;
+    body.classList.toggle('landscape', touchShown && landscape);
+    body.classList.toggle('portrait', touchShown && !landscape);
+    var gap = parseFloat(getComputedStyle(stage).rowGap) || 0;
+    var width = stage.clientWidth;
+    var height = window.innerHeight - below.offsetHeight;
+    if (touchShown && landscape) width -= padLeft.offsetWidth + padRight.offsetWidth + 2 * gap;
+    if (touchShown && !landscape) height -= Math.max(padLeft.offsetHeight, padRight.offsetHeight) + gap;
+    var room = Math.max(0.05, Math.min(width * ratio / 640, height * ratio / 480));
+    var whole = Math.floor(room);
+    var drawScale = 1;
+    var shown; // device pixels across
+    if (whole >= 1 && whole >= room * 2 / 3) {
+      shown = 640 * whole;
+      canvas.classList.remove('reduced');
+    } else {
+      shown = Math.floor(640 * room);
+      drawScale = Math.max(1, Math.ceil(room));
+      canvas.classList.add('reduced');
+    }
+    page.scale = shown / 640;
+    canvas.style.width = shown / ratio + 'px';
+    canvas.style.height = shown * 3 / 4 / ratio + 'px';
+    if (drawScale !== page.drawScale) setDrawScale(drawScale);
   }
+
+  function setDrawScale(drawScale) {
+    if (drawScale > 1 && !page.source) {
+      page.source = document.createElement('canvas');
+      page.source.width = 640;
+      page.source.height = 480;
+      page.sourceContext = page.source.getContext('2d', { alpha: false });
+    }
+    page.drawScale = drawScale;
+    canvas.width = 640 * drawScale;
+    canvas.height = 480 * drawScale;
+    if (page.context) {
+      page.context.imageSmoothingEnabled = false;
+      // A new size clears the canvas: the picture last presented is drawn again.
+      if (page.presentCount > 0) draw();
+    }
+  }
+
+  // --- full screen ------------------------------------------------------------------------------
 
   function toggleFullscreen() {
-    var request = document.fullscreenElement ? document.exitFullscreen() : frame.requestFullscreen();
+    var request = document.fullscreenElement ? document.exitFullscreen()
+      : document.documentElement.requestFullscreen({ navigationUI: 'hide' });
     if (request && request.catch) request.catch(function () { setStatus('The browser refused the full screen.'); });
-    canvas.focus();
   }
 
-  window.addEventListener('resize', fit);
-  document.addEventListener('fullscreenchange', function () { fit(); canvas.focus(); });
-  canvas.addEventListener('mousedown', function () { canvas.focus(); });
-  // The buttons act without taking the keys away from the game.
-  fullscreen.addEventListener('mousedown', function (event) { event.preventDefault(); });
+  // --- keys, buttons and gamepads -------------------------------------------------------------
+
+  function pressKey(key) {
+    if (page.ready && page.exitCode === null) Module._WebPressKey(key[0], key[1]);
+  }
+  function setHeld(source, mask) {
+    if (page.ready && page.exitCode === null) Module._WebSetHeld(source, mask);
+  }
+  function playAgain() {
+    location.reload();
+  }
+
+  // After the end, Enter or the space bar plays again; the game's own keys are the game's (its
+  // listener is on the document, so that a click anywhere never takes the keys away).
+  document.addEventListener('keydown', function (event) {
+    if (page.exitCode === null || event.altKey || event.ctrlKey || event.metaKey) return;
+    if (event.code === 'Enter' || event.code === 'NumpadEnter' || event.code === 'Space') {
+      event.preventDefault();
+      playAgain();
+    }
+  });
+  // The page's buttons act without taking the focus.
+  [fullscreen, again].forEach(function (button) {
+    button.addEventListener('mousedown', function (event) { event.preventDefault(); });
+  });
   fullscreen.addEventListener('click', toggleFullscreen);
-  again.addEventListener('click', function () { location.reload(); });
+  again.addEventListener('click', playAgain);
+
+  // The touch buttons: every finger holds the button it came down on until it is lifted or
+  // slides off it. A finger that slides onto another button does not press it.
+  var fingers = new Map(); // pointer id -> the bit it holds
+  function touchHeld() {
+    var mask = 0;
+    fingers.forEach(function (bit) { mask |= bit; });
+    return mask;
+  }
+  function release(event) {
+    if (!fingers.has(event.pointerId)) return;
+    var button = event.currentTarget;
+    fingers.delete(event.pointerId);
+    var still = false;
+    fingers.forEach(function (bit) { if (bit === Number(button.dataset.held)) still = true; });
+    if (!still) button.classList.remove('held');
+    setHeld(FromTouch, touchHeld());
+  }
+  Array.prototype.forEach.call(document.querySelectorAll('.pad button[data-held]'), function (button) {
+    button.addEventListener('pointerdown', function (event) {
+      event.preventDefault();
+      showTouch();
+      // Without this the finger stays captured by the button and never leaves it.
+      if (button.hasPointerCapture(event.pointerId)) button.releasePointerCapture(event.pointerId);
+      fingers.set(event.pointerId, Number(button.dataset.held));
+      button.classList.add('held');
+      setHeld(FromTouch, touchHeld());
+    });
+    ['pointerup', 'pointercancel', 'pointerleave'].forEach(function (type) { button.addEventListener(type, release); });
+    // Should the browser keep the finger captured all the same, leaving the button is told here.
+    button.addEventListener('pointermove', function (event) {
+      var box = button.getBoundingClientRect();
+      if (event.clientX < box.left || event.clientX >= box.right || event.clientY < box.top || event.clientY >= box.bottom)
+        release(event);
+    });
+  });
+  document.getElementById('touch-esc').addEventListener('pointerdown', function (event) {
+    event.preventDefault();
+    pressKey(Escape);
+  });
+  document.querySelectorAll('.pad').forEach(function (pad) {
+    pad.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  });
+  // A tap on the picture is a key where the game waits for one (the start prompt, the
+  // congratulation), and plays again after the end.
+  canvas.addEventListener('pointerdown', function (event) {
+    if (event.pointerType !== 'touch') return;
+    event.preventDefault();
+    showTouch();
+    if (page.exitCode !== null) playAgain();
+    else if (page.pendingWake && page.wakeOnKey) pressKey(Space);
+  });
+  window.addEventListener('touchstart', showTouch, { passive: true, once: true });
+
+  // Gamepads, through the browser's Gamepad API, with the window's mapping: the D-pad and the
+  // left stick give the arrows, A gives the up arrow, Start Enter, Back Escape, any other button
+  // the space bar.
+  var StickPushed = 0.5, StickReleased = 1 / 3; // a stick near the line does not flutter
+  var pads = new Map(); // index -> { buttons: [pressed...], stick: mask }
+  var padTimer = 0;
+  var LookEveryMs = 16;
+  function connectedPads() {
+    var list = navigator.getGamepads ? navigator.getGamepads() : [];
+    return Array.prototype.filter.call(list || [], function (pad) { return pad && pad.connected !== false; });
+  }
+  function pollPads() {
+    var list = connectedPads();
+    var held = 0;
+    var seen = new Set();
+    list.forEach(function (pad) {
+      seen.add(pad.index);
+      var state = pads.get(pad.index) || { buttons: [], stick: 0 };
+      pads.set(pad.index, state);
+      var pressed = pad.buttons.map(function (b) { return b.pressed || b.value > 0.5; });
+      pressed.forEach(function (down, i) {
+        var was = state.buttons[i] || false;
+        if (down && !was && !(i === 0 || (i >= 12 && i <= 15))) {
+          var key = i === 9 ? Enter : i === 8 ? Escape : Space;
+          if (page.exitCode !== null && key !== Escape) playAgain();
+          else pressKey(key);
+        }
+      });
+      state.buttons = pressed;
+      var x = pad.axes[0] || 0, y = pad.axes[1] || 0;
+      var stick = state.stick;
+      if (x <= -StickPushed) stick |= HeldLeft;
+      if (x > -StickReleased) stick &= ~HeldLeft;
+      if (x >= StickPushed) stick |= HeldRight;
+      if (x < StickReleased) stick &= ~HeldRight;
+      if (y <= -StickPushed) stick |= HeldUp;
+      if (y > -StickReleased) stick &= ~HeldUp;
+      if (y >= StickPushed) stick |= HeldDown;
+      if (y < StickReleased) stick &= ~HeldDown;
+      state.stick = stick;
+      held |= stick;
+      if (pressed[12] || pressed[0]) held |= HeldUp;
+      if (pressed[13]) held |= HeldDown;
+      if (pressed[14]) held |= HeldLeft;
+      if (pressed[15]) held |= HeldRight;
+    });
+    pads.forEach(function (_, index) { if (!seen.has(index)) pads.delete(index); });
+    setHeld(FromGamepad, held);
+    if (!list.length) {
+      clearInterval(padTimer);
+      padTimer = 0;
+    }
+  }
+  function watchPads() {
+    if (!padTimer && connectedPads().length) padTimer = setInterval(pollPads, LookEveryMs);
+  }
+  window.addEventListener('gamepadconnected', watchPads);
+  window.addEventListener('gamepaddisconnected', pollPads);
+
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', function () {
+    fullscreen.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+    fit();
+  });
+  if (window.ResizeObserver) new ResizeObserver(fit).observe(below);
+  if (isTouchDevice()) showTouch();
   fit();
+  watchPads();
   canvas.focus();
-  setStatus('Loading\u2026');
 
   Module.ufoPage = page;
   Module.canvas = canvas;
@@ -159,7 +379,8 @@
     page.diagnostics.push(text);
   };
   Module.onAbort = function (what) {
-    setStatus('The game stopped unexpectedly: ' + what);
-    again.hidden = false;
+    if (window.ufoFailure) return;
+    window.ufoFail('The game stopped unexpectedly (' + String(what).replace(/</g, '&lt;') + '). Reload the page to ' +
+      'play again; if it stops again, the page\u2019s files may be damaged.');
   };
 })();

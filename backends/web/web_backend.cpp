@@ -1,10 +1,13 @@
-// The page: shows the game's screen on a canvas and turns the browser's key events into key
-// presses. The game runs on the page's own thread; its waits give the thread back to the browser
+// The page: shows the game's screen on a canvas and turns the browser's key events, the touch
+// buttons and the gamepads into key presses. The game runs on the page's own thread; its waits give the thread back to the browser
 // (the stack is put aside and taken up again), so keys arrive and the picture is shown meanwhile.
 #include "backends/backend.h"
 
+#include "backends/common/cp437_text.h"
+#include "backends/common/pacing.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "backends/common/key_repeat.h"
 #include "backends/web/web_keys.h"
 
 #include <emscripten.h>
@@ -18,40 +21,31 @@
 EM_JS(int, WebOpenCanvas, (std::uint8_t * rgba, int width, int height),
       { return Module.ufoPage.openCanvas(rgba, width, height) ? 1 : 0; });
 EM_JS(void, WebPutFrame, (), { Module.ufoPage.putFrame(); });
+EM_JS(void, WebPictureChanged, (), { Module.ufoPage.pictureChanged(); });
 EM_JS(void, WebFrameStarted, (), { Module.ufoPage.frameStarted(); });
 EM_JS(void, WebKeyPushed, (int code, int scan, int accepted),
       { Module.ufoPage.keyPushed(code, scan, accepted); });
 EM_JS(void, WebToggleFullscreen, (), { Module.ufoPage.toggleFullscreen(); });
 EM_JS(void, WebShowEnded, (const char* title), { Module.ufoPage.showEnded(UTF8ToString(title)); });
 EM_JS(void, WebEnded, (int exitCode), { Module.ufoPage.ended(exitCode); });
-// The waits: the stack is put aside until the browser calls back. A sleep ends at its time, at
-// a key when asked, or at the display's next frame when asked; it gives 1 for the frame.
-EM_JS(int, WebSleep, (int ms, int wakeOnKey, int wakeOnFrame), {
-    return Asyncify.handleSleep(
-        function(wakeUp) { Module.ufoPage.sleep(ms, wakeOnKey, wakeOnFrame, wakeUp); });
+// The wait: the stack is put aside until the browser's timer calls back, or a key does when asked.
+EM_JS(void, WebSleep, (int ms, int wakeOnKey), {
+    Asyncify.handleSleep(function(wakeUp) { Module.ufoPage.sleep(ms, wakeOnKey, wakeUp); });
 });
-EM_JS(void, WebYield, (), { Asyncify.handleSleep(function(wakeUp) { Module.ufoPage.yieldOnce(wakeUp); }); });
 EM_JS(void, WebWake, (), { Module.ufoPage.wake(); });
 EM_JS(void, WebHalt, (), { Asyncify.handleSleep(function(wakeUp){}); });
 
 namespace {
 
-// The browser wakes a timer a little late; the last stretch of a pause is waited by giving way
-// to the browser only.
-constexpr double TimerSlackMs = 1.5;
-// What the browser takes after a present to paint the canvas, on the same thread.
-constexpr double PaintAllowanceMs = 2;
-constexpr int WokenByFrame = 1;
-// A picture held back this long goes out at the next display frame even if that frame of the
-// game then ends late: on a loaded machine presents may never fit, and the picture must not
-// freeze.
-constexpr double MaxHoldMs = 100;
+enum HeldSource { FromTouch, FromGamepad, HeldSources };
 
 struct PageState {
     bool CanvasUp = false;
     bool Ended = false;
-    double PresentCostMs = 0; // the slowest recent present, slowly forgotten
-    double LastPresentMs = 0;
+    unsigned Held[HeldSources] = {};
+    HeldKeys Repeat;
+    // The browser's display frames set the rhythm of presents; what a present costs is noted.
+    PresentPacing Pacing;
 };
 PageState Page;
 
@@ -62,12 +56,21 @@ double NowMs() {
     return emscripten_get_now();
 }
 
+std::int64_t NowNs() {
+    return static_cast<std::int64_t>(NowMs() * 1e6);
+}
+
+// The held keys' rhythm runs on a millisecond clock.
+std::uint32_t TickMs() {
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(NowMs()));
+}
+
 bool PresentDue() {
     return Page.CanvasUp && Display.Changed;
 }
 
 void Present() {
-    const double startMs = NowMs();
+    const std::int64_t startNs = NowNs();
     std::uint32_t colors[256];
     for (int i = 0; i < 256; ++i) {
         // Bytes in memory order: red, green, blue, alpha.
@@ -82,16 +85,17 @@ void Present() {
     }
     WebPutFrame();
     Display.Changed = false;
-    Page.LastPresentMs = NowMs();
-    const double cost = Page.LastPresentMs - startMs;
-    const double forgotten = Page.PresentCostMs - Page.PresentCostMs / 32;
-    Page.PresentCostMs = cost > forgotten ? cost : forgotten;
+    NotePresent(Page.Pacing, startNs, NowNs());
 }
 
-// A present made now, and the painting after it, ends before the deadline.
-bool PresentFits(double deadline) {
-    const double now = NowMs();
-    return deadline - now > Page.PresentCostMs + PaintAllowanceMs || now - Page.LastPresentMs > MaxHoldMs;
+bool Push(KeyPress press) {
+    const bool accepted = PushKeyPress(press);
+    WebKeyPushed(press.Char, press.Scan, accepted ? 1 : 0);
+    return accepted;
+}
+
+void GiveRepeats() {
+    RepeatHeldKeys(Page.Repeat, TickMs(), Push);
 }
 
 WebKeyEvent EventOf(const EmscriptenKeyboardEvent& event) {
@@ -107,13 +111,40 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     }
     KeyPress press{};
     if (!TranslateWebKey(key, press)) return EM_FALSE;
-    const bool accepted = PushKeyPress(press);
-    WebKeyPushed(press.Char, press.Scan, accepted ? 1 : 0);
+    GiveRepeats(); // the held buttons' presses that fell due come first
+    Push(press);
     WebWake();
     return BrowserKeepsKey(key) ? EM_FALSE : EM_TRUE;
 }
 
 } // namespace
+
+// The page's touch buttons and gamepads, called from page.js while the game waits.
+extern "C" {
+
+// A press of one key (the touch screen's Esc, a gamepad's Start, Back and other buttons).
+EMSCRIPTEN_KEEPALIVE void WebPressKey(int code, int scan) {
+    if (!Page.CanvasUp || Page.Ended) return;
+    GiveRepeats();
+    Push(KeyPress{static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(scan)});
+    WebWake();
+}
+
+// What one source holds now (0 the touch buttons, 1 the gamepads), as HeldKey bits.
+EMSCRIPTEN_KEEPALIVE void WebSetHeld(int source, int held) {
+    if (!Page.CanvasUp || Page.Ended || source < 0 || source >= HeldSources) return;
+    Page.Held[source] = static_cast<unsigned>(held);
+    UpdateHeldKeys(Page.Repeat, Page.Held[FromTouch] | Page.Held[FromGamepad], TickMs(), Push);
+    WebWake();
+}
+
+// The page calls this at every display frame after a new picture: the game is waiting then, and
+// its picture is whole.
+EMSCRIPTEN_KEEPALIVE void WebPresent() {
+    if (PresentDue() && !Page.Ended) Present();
+}
+
+} // extern "C"
 
 bool BackendOpenWindow() {
     if (Page.CanvasUp) return true;
@@ -121,7 +152,8 @@ bool BackendOpenWindow() {
         BackendWriteDiagnostic("ufo: the page has no canvas to draw on\n");
         return false;
     }
-    if (emscripten_set_keydown_callback("#canvas", nullptr, EM_FALSE, OnKeyDown) !=
+    // Keys are heard on the whole document: a click anywhere on the page keeps them the game's.
+    if (emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, OnKeyDown) !=
         EMSCRIPTEN_RESULT_SUCCESS) {
         BackendWriteDiagnostic("ufo: the page cannot take keys\n");
         return false;
@@ -131,23 +163,17 @@ bool BackendOpenWindow() {
 }
 
 void BackendPause(int ms) {
-    const double deadline = NowMs() + ms;
-    // Presenting inside the pause keeps the frame as long as it was on a real VGA screen. The
-    // browser paints once per display frame, so the picture is handed over just then, and only
-    // when it and the painting end before the deadline; else a later frame takes it.
-    bool frameNow = false;
+    const std::int64_t deadlineNs = PauseEndNs(NowNs(), ms);
+    // The page presents at the display's frames, which come while the game sleeps here: every
+    // refresh after a new picture shows it. The browser's painting is its own, not the game's
+    // frame, so no present is held back to keep a frame short.
+    if (PresentDue()) WebPictureChanged();
     for (;;) {
-        if (frameNow && PresentDue() && PresentFits(deadline)) Present();
-        const double now = NowMs();
-        if (now >= deadline) break;
-        if (deadline - now > TimerSlackMs + 1) {
-            const bool wantFrame = PresentDue() && PresentFits(deadline);
-            frameNow = WebSleep(static_cast<int>(deadline - now - TimerSlackMs), 0, wantFrame ? 1 : 0) ==
-                       WokenByFrame;
-        } else {
-            WebYield();
-            frameNow = false;
-        }
+        GiveRepeats();
+        const std::int64_t leftNs = deadlineNs - NowNs();
+        if (leftNs <= 0) break;
+        // Whole milliseconds on the browser's timer; the fraction left, a bare turn of its loop.
+        WebSleep(static_cast<int>(leftNs / NsPerMs), 0);
     }
     WebFrameStarted();
 }
@@ -157,17 +183,23 @@ void BackendPollEvents() {
 }
 
 void BackendWaitForEvent() {
-    // Waiting for a key has no deadline: a changed picture goes out at the next display frame.
-    if (WebSleep(250, 1, PresentDue() ? 1 : 0) == WokenByFrame && PresentDue()) Present();
+    // A changed picture goes out at the display's next frame without the game: the wait need not
+    // end for it, only for a key or a held button's repeat.
+    if (PresentDue()) WebPictureChanged();
+    int waitMs = EventWaitMs(Page.Pacing, false, NowNs());
+    const int untilRepeat = MsUntilRepeat(Page.Repeat.Repeat, TickMs());
+    if (untilRepeat >= 0 && untilRepeat < waitMs) waitMs = untilRepeat;
+    WebSleep(waitMs, 1);
+    GiveRepeats();
 }
 
 void BackendExit(int exitCode) {
     std::fflush(stdout);
     std::fflush(stderr);
-    Page.Ended = true;
-    emscripten_html5_remove_all_event_listeners();
     // The last picture stays.
     if (PresentDue()) Present();
+    Page.Ended = true;
+    emscripten_html5_remove_all_event_listeners();
     WebEnded(exitCode);
     // Nothing more runs: the game's stack is put aside for good, and the page stays as it is.
     for (;;)
@@ -188,5 +220,7 @@ void BackendWriteDiagnostic(const char* line) {
 }
 
 void BackendShowEnded(const char* title) {
-    WebShowEnded(title);
+    char utf8[1024];
+    Cp437ToUtf8(title, utf8, sizeof utf8);
+    WebShowEnded(utf8);
 }

@@ -6,6 +6,7 @@
 #include "game/entry.h"
 #include "game/flight.h"
 #include "game/state.h"
+#include "game/world.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
 #include "backends/common/standard_streams.h"
@@ -43,9 +44,6 @@ extern "C" void __wrap__Z12BackendPausei(int ms) {
 
 namespace {
 
-constexpr double ColumnWidth = 80;
-constexpr double GroundBase = 479;
-
 bool ReadStart(const char* name, double (&values)[4]) {
     const char* text = std::getenv(name);
     if (text == nullptr) return false;
@@ -80,12 +78,11 @@ int main() {
     PrepareFlight();
     double y = start[1];
     if (aboveGround) {
-        const int column = static_cast<int>(start[0] / ColumnWidth);
-        if (column < 0 || column >= HeightCount) {
+        if (!(start[0] > -ColumnWidth && start[0] < HeightCount * ColumnWidth)) {
             std::fprintf(stderr, "e2e_game: no ground under x = %g\n", start[0]);
             std::exit(3);
         }
-        y = GroundBase - Heights[column] - Craft.Height - start[1];
+        y = GroundUnder(start[0]) - Craft.Height - start[1];
     }
     PlaceCraft(start[0], y, start[2], start[3]);
     // The frame loop of the shipped flight.

@@ -22,11 +22,11 @@ def main():
     args = parser.parse_args()
     ufo_window.PATHS = Paths(args.dist, args.source, args.send_close, args.wm)
     out = args.out or os.path.join(ufo_window.PATHS.source, "docs", "screenshot.png")
-    files = GameFiles(ufo_window.PATHS)
+    files = GameFiles(ufo_window.PATHS.dist)
 
     for _ in range(5):
         # Held keys repeat about once a frame, so the flame stays lit while the up arrow is down.
-        session = Session(files, ("r", "-ardelay", "50", "-arinterval", "10"))
+        session = Session.started(files, ("r", "-ardelay", "50", "-arinterval", "10"))
         held = False
         try:
             game = session.start_game()
@@ -34,7 +34,7 @@ def main():
             session.start_flight(game)
             deadline = time.monotonic() + 8
             while time.monotonic() < deadline:
-                picture = session.picture_at(start.left, start.top)
+                picture = session.picture_at(*start.place())
                 crafts = picture.find_sprite(files.craft)
                 if not crafts:
                     break

@@ -18,20 +18,6 @@ def run_game(*arguments, env=None):
 
 
 class LastPicture(WindowTest):
-    def landed_game(self, session):
-        """A game showing the congratulation: the flight starts just above the middle of a pad,
-        sinking slowly enough to land gently without a key."""
-        game, _ = self.launch(session=session, start={"UFO_E2E_ABOVE_GROUND": "250 20 0 0.2"})
-        session.start_flight(game)
-        left, top, _ = session.pic_origin(game)
-
-        def landed():
-            self.assertTrue(game.alive(), f"the game ended with {game.proc.returncode} before the congratulation")
-            picture = session.picture_at(left, top)
-            return picture if picture.read_text(*LANDED_AT, len(LANDED)) == LANDED else None
-
-        return game, wait_for(landed, 5, what="the congratulation")
-
     def end_the_game(self, session, game, key):
         """Presses the key that ends the game and waits for the title that says it has landed."""
         session.key(key)
@@ -46,7 +32,7 @@ class LastPicture(WindowTest):
         while time.monotonic() < deadline:
             self.assertTrue(game.alive(), f"the picture went after {what}")
             time.sleep(0.05)
-        shown = session.picture_at(picture.left, picture.top)
+        shown = session.picture_at(*picture.place())
         self.assertEqual(shown.read_text(*LANDED_AT, len(LANDED)), LANDED, f"after {what}")
         self.assert_same_picture(shown, picture, f"the last picture after {what}")
 
@@ -60,7 +46,7 @@ class LastPicture(WindowTest):
         for key in ("Up", "Left", "b", "space", "H"):
             session.key(key)
         self.assert_stays(session, game, picture, "other keys")
-        self.assertEqual(session.run(ufo_window.PATHS.send_close, LANDED_TITLE, check=False).returncode, 0)
+        self.assertEqual(session.close_button(LANDED_TITLE), 0)
         self.assert_ends_with(game, 0)
         wait_for(lambda: not session.windows_named("^Ufo"), 5, what="the window to go")
 
@@ -87,16 +73,16 @@ class FullScreenWithoutWindowManager(WindowTest):
         seen = []
 
         def whole():
-            picture = self.session.picture()
-            seen.append(picture and (picture.left, picture.top, picture.scale))
-            return picture if picture and (picture.left, picture.top, picture.scale) == (0, 32, 2) else None
+            picture = self.session.picture(game)
+            seen.append(picture and picture.place())
+            return picture if picture and picture.place() == (0, 32, 2) else None
 
         picture = wait_for(whole, 10, what="the whole picture over the screen", seen=seen)
         self.assert_same_picture(picture, start, "the full-screen picture")
         self.assertEqual(picture.scaling_errors(), 0)
         self.session.key("alt+Return")
-        back = wait_for(lambda: (lambda p: p if p and (p.left, p.top, p.scale) == (start.left, start.top, 1)
-                                 else None)(self.session.picture()), 10, what="the window back in its place")
+        back = wait_for(lambda: (lambda p: p if p and p.place() == start.place() else None)(self.session.picture(game)),
+                        10, what="the window back in its place")
         self.assert_same_picture(back, start, "the picture back in the window")
         self.session.start_flight(game)
         self.session.key("Escape")
@@ -115,7 +101,7 @@ class Console(unittest.TestCase):
     def test_help_and_version_answer_and_other_arguments_are_refused(self):
         cases = [
             (["--help"], 0, b"Usage: ufo [--help | --version]\n", b""),
-            (["--version"], 0, b"ufo 1.0.0\n", b""),
+            (["--version"], 0, f"ufo {ufo_window.PATHS.version}\n".encode(), b""),
             (["--fullscreen"], 2, b"", b"ufo: unexpected argument '--fullscreen'\nUsage: ufo [--help | --version]\n"),
             (["--help", "x"], 2, b"", b"ufo: unexpected argument 'x'\nUsage: ufo [--help | --version]\n"),
         ]

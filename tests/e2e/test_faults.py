@@ -5,42 +5,41 @@ right, and ends with 0."""
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 import ufo_window
-from ufo_window import LANDED, LANDED_AT, PIC_H, PIC_W, WindowTest, main, wait_for
+from ufo_window import PIC_H, PIC_W, WindowTest, main, wait_for
 
 
 class FaultTest(WindowTest):
     def wait_picture(self, session, left, top, scale, timeout=5):
-        """Waits until the whole screen shows only the picture, at this place and scale."""
+        """Waits until the game's window shows only the picture, at this place and scale."""
 
         seen = []
 
         def shown():
-            picture = session.picture()
-            found = (picture.left, picture.top, picture.scale) if picture else session.shot().bounds()
-            seen.append(f"{'picture at' if picture else 'non-black area'} {found}")
+            shot = session.shot()
+            picture = shot and ufo_window.Picture.found(self.files, shot)
+            found = picture.place() if picture else shot and (shot.x, shot.y, shot.bounds())
+            seen.append(f"{'picture at' if picture else 'window at, non-black area'} {found}")
             return picture if found == (left, top, scale) else None
 
         return wait_for(shown, timeout, what=f"the picture at ({left}, {top}) scaled {scale}x", seen=seen)
 
     def assert_moving(self, session, game, count=3):
         """The game keeps presenting: consecutive pictures differ."""
-        left, top, scale = session.pic_origin(game)
         pictures = []
         for _ in range(count):
-            pictures.append(session.picture_at(left, top, scale))
+            pictures.append(session.picture(game))
+            self.assertIsNotNone(pictures[-1], "no picture in the window")
             time.sleep(0.1)
         for n in range(1, count):
             self.assert_changed(pictures[n], pictures[n - 1])
         return pictures[-1]
 
     def wait_crash(self, session, game):
-        left, top, scale = session.pic_origin(game)
-        wait_for(lambda: not session.picture_at(left, top, scale).find_sprite(self.files.craft), 10,
-                 what="the crash")
+        place = session.centred_place(game)
+        wait_for(lambda: not session.picture_at(*place).find_sprite(self.files.craft), 10, what="the crash")
 
     def assert_closes(self, game):
         self.assertTrue(game.alive())
@@ -85,7 +84,7 @@ class Desktop(FaultTest):
                 session = self.new_session(window_manager=managed)
                 game, start = self.launch(session=session)
                 for phase in ("prompt", "flight"):
-                    before = session.picture_at(start.left, start.top)
+                    before = session.picture_at(*start.place())
                     session.key("alt+Return")
                     if managed:
                         # The whole 1280 x 1024 screen fits 2x, with bars above and below.
@@ -129,9 +128,9 @@ class Desktop(FaultTest):
         # Among the crash pieces: covered and without the focus, they keep moving.
         self.cover(session)
         self.assertNotEqual(session.xdotool("getwindowfocus").strip(), str(game.window))
-        before = session.picture_at(start.left, start.top)
+        before = session.picture_at(*start.place())
         time.sleep(0.3)
-        after = session.picture_at(start.left, start.top)
+        after = session.picture_at(*start.place())
         # Only the part below the covering window is compared.
         self.assertTrue(before.idx[200 * PIC_W:] != after.idx[200 * PIC_W:], "the pieces stopped")
         self.assertEqual(session.close_button(), 0)
@@ -186,7 +185,7 @@ class Storm(FaultTest):
         after = game.rss_kb()
         self.assertLess(after - before, 16384, f"memory grew from {before} to {after} kB over {count} resizes")
         # The latest size is the one shown.
-        self.wait_picture(self.session, *self.session.pic_origin(game))
+        self.wait_picture(self.session, *self.session.centred_place(game))
 
         # Esc in the middle of another storm: the game reads it as soon as the server passes it on.
         # A server busy with a flood answers every client late, so the time counts from whichever
@@ -249,19 +248,13 @@ class Endings(FaultTest):
         flood()  # lets the event queues grow to their working size
         time.sleep(0.5)
         before = game.rss_kb()
-        with tempfile.TemporaryFile() as log:
-            # A second listener on the game's window shows that the keys did reach it.
-            listener = self.session.start_helper("xev", "-id", str(game.window), "-event", "keyboard", stdout=log)
-            time.sleep(0.3)
-            for _ in range(3):
-                flood()
-            time.sleep(0.5)
-            after = game.rss_kb()
-            listener.kill()
-            listener.wait(timeout=10)
-            log.seek(0)
-            delivered = log.read().count(b"KeyPress event")
-        self.assertGreaterEqual(delivered, 3 * len(keys))
+        # A second listener on the game's window shows that the keys did reach it.
+        listener = self.session.start_key_listener(game.window)
+        for _ in range(3):
+            flood()
+        delivered = listener.wait_count(3 * len(keys), 30)
+        time.sleep(0.5)  # for the game to read what the server passed on
+        after = game.rss_kb()
         self.assertLess(after - before, 512, f"memory grew from {before} to {after} kB over {delivered} keys")
         self.assert_moving(self.session, game)
         self.session.key("Escape")
@@ -269,20 +262,6 @@ class Endings(FaultTest):
 
 
 class Landing(FaultTest):
-    def landed_game(self):
-        """A game showing the congratulation: the flight starts just above the middle of a pad,
-        sinking slowly enough to land gently without a key."""
-        game, start = self.launch(start={"UFO_E2E_ABOVE_GROUND": "250 20 0 0.2"})
-        self.session.start_flight(game)
-        left, top, _ = self.session.pic_origin(game)
-
-        def landed():
-            self.assertTrue(game.alive(), f"the game ended with {game.proc.returncode} before the congratulation")
-            picture = self.session.picture_at(left, top)
-            return picture if picture.read_text(*LANDED_AT, len(LANDED)) == LANDED else None
-
-        return game, wait_for(landed, 5, what="the congratulation")
-
     def test_the_close_button_ends_the_congratulation_with_0(self):
         game, _ = self.landed_game()
         self.assert_closes(game)

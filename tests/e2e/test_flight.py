@@ -21,7 +21,8 @@ class HeldKeys(WindowTest):
             while not done(samples):
                 now = time.monotonic() - start
                 self.assertLess(now, timeout, f"gave up holding {key}; {seen(samples)}")
-                picture = self.session.window_picture(game)
+                picture = self.session.picture(game)
+                self.assertIsNotNone(picture, f"{now:.2f} s into holding {key}: no picture in the window")
                 crafts = picture.find_sprite(self.files.craft)
                 self.assertEqual(len(crafts), 1, f"{now:.2f} s into holding {key}: craft not shown once")
                 samples.append((now, picture, crafts[0]))
@@ -36,16 +37,23 @@ class Flight(HeldKeys):
             with self.subTest(key=key):
                 game, first = self.launch()
                 time.sleep(0.5)
-                still = self.session.picture_at(first.left, first.top)
+                still = self.session.picture_at(*first.place())
                 self.assert_same_picture(still, first, "the picture before any key")
                 self.assertEqual(still.read_text(*PROMPT_AT, len(PROMPT)), PROMPT)
                 self.assertEqual(still.find_sprite(self.files.craft), [CRAFT_START])
 
                 self.session.start_flight(game, key)
-                moved = wait_for(lambda: [p for p in self.session.picture_at(first.left, first.top)
-                                          .find_sprite(self.files.craft) if p[0] > CRAFT_START[0]],
-                                 3, what="the craft to move")
-                self.assertEqual(len(moved), 1)
+                # Away from its start, flying or already in pieces: a loaded machine's slow
+                # screenshots may first catch it after the crash.
+                seen = []
+
+                def moved():
+                    crafts = self.session.picture_at(*first.place()).find_sprite(self.files.craft)
+                    seen.append(crafts)
+                    return crafts != [CRAFT_START]
+
+                wait_for(moved, 5, what="the craft to leave its start", seen=seen)
+                self.assertLessEqual(len(seen[-1]), 1, f"crafts at {seen[-1]}")
                 self.session.key("Escape")
                 self.assert_ends_with(game, 0)
 

@@ -1,16 +1,12 @@
 """The window at start-up shows the landscape, the gauge, the prompt and the craft in the palette's
-colours; the program ends cleanly on Esc and on the close button, and reports a missing display or a
-missing palette file the way the game always did."""
+colours; the program ends cleanly on Esc and on the close button, and reports a missing palette file
+the way the game always did (a missing display: test_ending.Console)."""
 
 import os
-import subprocess
 import tempfile
-import unittest
 
 from ufo_window import (CRAFT_START, GAUGE, GROUND, PAD_RIMS, PIC_H, PIC_W, PROMPT, PROMPT_AT, SKY,
-                        SLOPE_RIMS, WHITE, WindowTest, copy_dist, main, pad_heights, pad_tops,
-                        text_pixels, wait_for)
-import ufo_window
+                        SLOPE_RIMS, WHITE, WindowTest, copy_dist, main, pad_heights, pad_tops, wait_for)
 
 
 class StartScreen(WindowTest):
@@ -22,7 +18,7 @@ class StartScreen(WindowTest):
 
         # What lies above the landscape: sky, the craft, the prompt.
         craft = {(CRAFT_START[0] + c, CRAFT_START[1] + r): v for c, r, v in self.files.craft.opaque()}
-        prompt, _ = text_pixels(self.files, PROMPT, *PROMPT_AT)
+        prompt, _ = self.files.font.text_pixels(PROMPT, *PROMPT_AT)
 
         def above_ground(x, y):
             return craft.get((x, y), WHITE if (x, y) in prompt else SKY)
@@ -64,7 +60,7 @@ class StartScreen(WindowTest):
                     self.assertEqual(column[bottom - 1], GROUND)
 
         # The gauge: white text on the ground colour, nothing else in its box.
-        lit, _ = text_pixels(self.files, "Üzemanyag : 200 l.", GAUGE[0], GAUGE[1])
+        lit, _ = self.files.font.text_pixels("Üzemanyag : 200 l.", GAUGE[0], GAUGE[1])
         wrong = [(x, y) for y in range(GAUGE[1], GAUGE[3] + 1) for x in range(GAUGE[0], GAUGE[2] + 1)
                  if picture.at(x, y) != (WHITE if (x, y) in lit else GROUND)]
         self.assertEqual(wrong, [], "gauge pixels that differ")
@@ -153,15 +149,6 @@ class ClosedStreams(WindowTest):
                 self.session.start_flight(game)
                 self.session.key("Escape")
                 self.assert_ends_with(game, 0)
-
-
-class NoDisplay(unittest.TestCase):
-    def test_without_a_display_the_graphics_error_and_1(self):
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
-        result = subprocess.run([ufo_window.PATHS.game], cwd=ufo_window.PATHS.dist, env=env,
-                                stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
-        self.assertEqual(result.stdout, b"BGI Error: Graphics not initialized (use InitGraph)\r\n")
-        self.assertEqual(result.returncode, 1, result.stderr)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // Serves a built page on 127.0.0.1 and opens it in a headless Chromium of its own, then reads the
 // game's screen back from the canvas. Every test gets a fresh browser profile and server, and
 // closes both whatever happens.
+import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -27,12 +28,22 @@ const Types = {
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// A static server for one folder, bound to 127.0.0.1 on a free port.
-export async function serve(folder) {
+// A static server for one folder, bound to 127.0.0.1 on a free port; with a prefix the folder is
+// served below that path only, as from a sub-path of a site. stop() ends the server but keeps
+// its address unused, as a network gone.
+export async function serve(folder, { prefix = '/' } = {}) {
+  const sockets = new Set();
   const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    const pathname = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (!pathname.startsWith(prefix)) {
+      response.writeHead(404).end();
+      return;
+    }
+    const name = pathname.slice(prefix.length).replace(/^\/+/, '') || 'index.html';
     const file = path.join(folder, path.normalize(name));
     if (!file.startsWith(folder + path.sep)) {
       response.writeHead(403).end();
@@ -47,11 +58,23 @@ export async function serve(folder) {
       response.end(bytes);
     });
   });
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => sockets.delete(socket));
+  });
   await new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(0, '127.0.0.1', resolve);
   });
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((resolve) => server.close(resolve)) };
+  let closed = null;
+  const close = () => {
+    if (!closed) {
+      closed = new Promise((resolve) => server.close(resolve));
+      for (const socket of sockets) socket.destroy();
+    }
+    return closed;
+  };
+  return { url: `http://127.0.0.1:${server.address().port}${prefix}`, close };
 }
 
 export const ChromiumArgs = [
@@ -59,19 +82,37 @@ export const ChromiumArgs = [
   '--disable-component-update', '--disable-sync',
 ];
 
+// The system's Chromium: UFO_CHROMIUM, or the first of its usual names on the PATH.
+export function chromiumPath() {
+  if (process.env.UFO_CHROMIUM) return process.env.UFO_CHROMIUM;
+  for (const folder of (process.env.PATH || '').split(path.delimiter).filter(Boolean)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(folder, name);
+      try {
+        fs.accessSync(candidate, fs.constants.X_OK);
+        return candidate;
+      } catch {
+        // not here
+      }
+    }
+  }
+  throw new Error('no Chromium on the PATH; UFO_CHROMIUM names the program to use');
+}
+
 // A browser of its own, with a fresh profile folder. Starting a browser on a loaded machine fails
 // now and then for reasons of its own; the start is tried again, never what a test then checks.
-export async function launchBrowser(viewport) {
+export async function launchBrowser(viewport, options = {}) {
   let lastError;
   for (let attempt = 0; attempt < 3; attempt++) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ufo-web-profile-'));
     try {
       const context = await chromium.launchPersistentContext(profile, {
-        executablePath: process.env.UFO_CHROMIUM || '/usr/bin/chromium',
+        executablePath: chromiumPath(),
         headless: true,
         args: ChromiumArgs,
         viewport,
         timeout: 30000,
+        ...options,
       });
       return { context, profile };
     } catch (error) {
@@ -99,19 +140,23 @@ export function browserProcessRoot(profile) {
 }
 
 // Opens the page in a fresh browser and server; the returned session records console messages
-// and page errors. close() ends both.
-export async function openPage(folder = DistDir, { viewport = { width: 800, height: 600 } } = {}) {
-  const server = await serve(folder);
+// and page errors. close() ends both. Options: the viewport, the browser context's options
+// (touch, device pixel ratio), a script run in the page before its own (initScript), the path
+// the folder is served below (prefix), and whether to open the page at all (open).
+export async function openPage(folder = DistDir, { viewport = { width: 800, height: 600 }, context: contextOptions = {},
+  initScript, prefix = '/', open = true } = {}) {
+  const server = await serve(folder, { prefix });
   let browser;
   try {
-    browser = await launchBrowser(viewport);
+    browser = await launchBrowser(viewport, contextOptions);
     const { context, profile } = browser;
+    if (initScript) await context.addInitScript(initScript);
     const page = context.pages()[0] || (await context.newPage());
     const consoleMessages = [];
     const pageErrors = [];
     page.on('console', (message) => consoleMessages.push({ type: message.type(), text: message.text() }));
     page.on('pageerror', (error) => pageErrors.push(String(error)));
-    await page.goto(server.url, { waitUntil: 'load' });
+    if (open) await page.goto(server.url, { waitUntil: 'load' });
     return {
       page, context, profile, server, consoleMessages, pageErrors,
       async close() {
@@ -155,7 +200,7 @@ export function screenPalette() {
 // The canvas's pixels as RGBA bytes.
 export async function canvasPixels(page) {
   const data = await page.evaluate(() => {
-    const canvas = document.getElementById('canvas');
+    const canvas = Module.ufoPage.picture();
     const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let text = '';
     for (let i = 0; i < pixels.length; i += 8192) text += String.fromCharCode.apply(null, pixels.subarray(i, i + 8192));
@@ -258,3 +303,40 @@ export class Picture {
     return right < 0 ? 0 : right - left + 1;
   }
 }
+
+const Palette = screenPalette();
+export const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Opens the page, runs fn with the session, and closes it whatever happens.
+export async function withPage(fn, folder, options) {
+  const session = await openPage(folder, options);
+  try {
+    await fn(session);
+  } finally {
+    await session.close();
+  }
+}
+
+export const fuelOf = (picture) => {
+  const text = picture.readText(GaugeAt[0], GaugeAt[1], 19, Palette[TextColor]);
+  const match = /^Üzemanyag : (\d+) l\./.exec(text);
+  return match ? Number(match[1]) : null;
+};
+
+export async function endsWith(page, exitCode) {
+  await waitInPage(page, `the end with exit code ${exitCode}`, () => Module.ufoPage && Module.ufoPage.exitCode !== null);
+  assert.equal(await page.evaluate(() => Module.ufoPage.exitCode), exitCode);
+  assert.match(await page.textContent('#status'), new RegExp(`ended with exit code ${exitCode}\\.`));
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('again')).visibility), 'visible',
+    'no "Play again" button');
+}
+
+// The first picture on the canvas that passes the check, or null after the timeout.
+export async function pictureComes(page, check, timeout) {
+  for (const deadline = Date.now() + timeout; Date.now() < deadline; await pause(50)) {
+    const picture = await canvasPixels(page);
+    if (check(picture)) return picture;
+  }
+  return null;
+}
+

@@ -7,42 +7,11 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   BuildDir, DistDir, GameFilesDir, GaugeAt, Ground, Height, Prompt, PromptAt, Rims, Sky, SourceDir, TextColor, Width,
-  canvasPixels, openPage, screenPalette, waitForPrompt, waitInPage,
+  canvasPixels, endsWith, fuelOf, pictureComes, screenPalette, waitForPrompt, waitInPage, withPage,
 } from './harness.js';
 
 const Palette = screenPalette();
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function withPage(fn, folder, options) {
-  const session = await openPage(folder, options);
-  try {
-    await fn(session);
-  } finally {
-    await session.close();
-  }
-}
-
-const fuelOf = (picture) => {
-  const text = picture.readText(GaugeAt[0], GaugeAt[1], 19, Palette[TextColor]);
-  const match = /^Üzemanyag : (\d+) l\./.exec(text);
-  return match ? Number(match[1]) : null;
-};
-
-async function endsWith(page, exitCode) {
-  await waitInPage(page, `the end with exit code ${exitCode}`, () => Module.ufoPage.exitCode !== null);
-  assert.equal(await page.evaluate(() => Module.ufoPage.exitCode), exitCode);
-  assert.match(await page.textContent('#status'), new RegExp(`ended with exit code ${exitCode}\\.`));
-  assert.equal(await page.isVisible('#again'), true, 'no "Play again" button');
-}
-
-// The first picture on the canvas that passes the check, or null after the timeout.
-async function pictureComes(page, check, timeout) {
-  for (const deadline = Date.now() + timeout; Date.now() < deadline; await pause(50)) {
-    const picture = await canvasPixels(page);
-    if (check(picture)) return picture;
-  }
-  return null;
-}
 
 // Sends keys as the browser's own events, all in one task: the game sees them arrive together.
 async function dispatchKeys(page, keys) {
@@ -74,25 +43,78 @@ describe('the page', () => {
       // The craft waits at its start, (0, 100), over the sky.
       assert.equal(picture.topmostThing(Palette[Sky]), 100);
 
-      assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the canvas has focus');
       assert.deepEqual(pageErrors, []);
       assert.deepEqual(consoleMessages.filter((m) => m.type === 'error'), []);
       assert.match(await page.textContent('#keys'), /Esc/);
+
+      // Installable: a manifest whose icons are the icon maker's pictures, and a favicon.
+      const served = await page.evaluate(async () => {
+        const link = document.querySelector('link[rel=manifest]').href;
+        const manifest = await (await fetch(link)).json();
+        const icons = [];
+        for (const icon of manifest.icons) {
+          const response = await fetch(new URL(icon.src, link));
+          const view = new DataView(await response.arrayBuffer());
+          icons.push({ sizes: icon.sizes, ok: response.ok, png: view.getUint32(0) === 0x89504e47,
+            size: `${view.getUint32(16)}x${view.getUint32(20)}` });
+        }
+        const favicon = await fetch(document.querySelector('link[rel=icon]').href);
+        return { manifest, icons, favicon: favicon.ok && favicon.headers.get('content-type') };
+      });
+      assert.equal(served.manifest.name, 'Ufo');
+      assert.equal(served.manifest.start_url, './');
+      assert.ok(served.icons.some((icon) => icon.size === '512x512') && served.icons.some((icon) => icon.size === '192x192'));
+      for (const icon of served.icons) assert.deepEqual(icon, { sizes: icon.size, ok: true, png: true, size: icon.size });
+      assert.equal(served.favicon, 'image/png');
     });
   });
 
-  test('shows the screen at the largest whole scale that fits, crisp', async () => {
-    for (const [viewport, scale] of [[{ width: 800, height: 600 }, 1], [{ width: 1400, height: 1100 }, 2], [{ width: 600, height: 400 }, 1]]) {
+  test('shows the screen at the largest whole scale that fits, crisp, and reduces it smoothly where that would waste a third', async () => {
+    // [viewport, device pixel ratio, CSS width shown, reduced]
+    const cases = [[{ width: 800, height: 600 }, 1, 640, false], [{ width: 1400, height: 1100 }, 1, 1280, false],
+      [{ width: 1280, height: 1024 }, 1.5, 1280 / 1.5, false], [{ width: 600, height: 400 }, 1, null, true],
+      [{ width: 390, height: 844 }, 3, null, true]];
+    for (const [viewport, ratio, shown, reduced] of cases) {
       await withPage(async ({ page }) => {
         await waitForPrompt(page);
         const box = await page.evaluate(() => {
           const canvas = document.getElementById('canvas');
-          const style = getComputedStyle(canvas);
-          return { width: canvas.clientWidth, height: canvas.clientHeight, rendering: style.imageRendering };
+          const shown = canvas.getBoundingClientRect();
+          return { width: shown.width, height: shown.height, top: shown.top, bottom: shown.bottom,
+            belowTop: document.getElementById('below').getBoundingClientRect().top,
+            rendering: getComputedStyle(canvas).imageRendering, backing: canvas.width, scale: Module.ufoPage.scale };
         });
-        assert.deepEqual([box.width, box.height], [640 * scale, 480 * scale], `viewport ${viewport.width}x${viewport.height}`);
-        assert.equal(box.rendering, 'pixelated');
-      }, DistDir, { viewport });
+        const what = `viewport ${viewport.width}x${viewport.height} at ${ratio}`;
+        assert.ok(Math.abs(box.height - box.width * 3 / 4) < 1, `${what}: the picture keeps its shape`);
+        if (!reduced) {
+          assert.ok(Math.abs(box.width - shown) < 0.01, `${what}: ${box.width} wide`);
+          assert.equal(box.rendering, 'pixelated', what);
+          assert.equal(box.backing, 640, what);
+        } else {
+          // The whole width or height, enlarged to the next whole scale inside the canvas and reduced
+          // by the browser.
+          assert.ok(box.width > viewport.width - 2 || (box.top < 1 && box.bottom > box.belowTop - 1), `${what}: ${JSON.stringify(box)}`);
+          assert.equal(box.rendering, 'auto', what);
+          assert.equal(box.backing, 640 * Math.max(1, Math.ceil(box.width * ratio / 640)), what);
+        }
+        const picture = await canvasPixels(page);
+        assert.ok(picture.textMatches(PromptAt[0], PromptAt[1], Prompt, Palette[TextColor], Palette[Sky]), `${what}: the prompt`);
+        if (reduced) {
+          // The enlarged canvas shows the same picture, pixel for pixel.
+          const same = await page.evaluate(() => {
+            const canvas = document.getElementById('canvas');
+            const k = canvas.width / 640;
+            const big = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+            const small = Module.ufoPage.picture().getContext('2d').getImageData(0, 0, 640, 480).data;
+            for (let y = 0; y < 480; y += 7)
+              for (let x = 0; x < 640; x += 5)
+                for (let c = 0; c < 3; c++)
+                  if (big[((y * k + k - 1) * canvas.width + x * k) * 4 + c] !== small[(y * 640 + x) * 4 + c]) return false;
+            return true;
+          });
+          assert.ok(same, `${what}: the enlarged canvas`);
+        }
+      }, DistDir, { viewport, context: { deviceScaleFactor: ratio } });
     }
   });
 
@@ -193,7 +215,7 @@ describe('the page', () => {
     });
   });
 
-  test('Alt+Enter and the button toggle the full screen without reaching the game', async () => {
+  test('Alt+Enter and the button toggle the full screen without reaching the game; the button also leaves it', async () => {
     await withPage(async ({ page }) => {
       await waitForPrompt(page);
       await page.keyboard.press('Alt+Enter');
@@ -202,30 +224,48 @@ describe('the page', () => {
       await waitInPage(page, 'the window again', () => document.fullscreenElement === null);
       await page.click('#fullscreen');
       await waitInPage(page, 'the full screen from the button', () => document.fullscreenElement !== null);
-      assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the button kept the focus');
-      await page.keyboard.press('Alt+Enter');
-      await waitInPage(page, 'the window again', () => document.fullscreenElement === null);
-      await page.evaluate(() => document.getElementById('canvas').blur());
-      await page.click('#canvas');
-      assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'a click gives the canvas the focus');
+      assert.equal(await page.isVisible('#fullscreen'), true, 'the button is there in the full screen');
+      await page.click('#fullscreen');
+      await waitInPage(page, 'the window again from the button', () => document.fullscreenElement === null);
       assert.deepEqual(await page.evaluate(() => Module.ufoPage.keys), []);
       assert.equal(await page.evaluate(() => Module.ufoPage.frameCount), 0, 'the game started');
     });
   });
 
-  test('Play again starts a new game', async () => {
+  test('a click beside the picture or on the text keeps the keys the game\'s', async () => {
     await withPage(async ({ page }) => {
       await waitForPrompt(page);
-      await page.keyboard.press('Escape'); // answers the prompt
-      await page.keyboard.press('Escape'); // ends the flight
+      await page.mouse.click(3, 3); // the black border
+      await page.keyboard.press('Space');
+      await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 5);
+      await page.click('#keys', { position: { x: 2, y: 2 } });
+      await page.click('#line');
+      const before = fuelOf(await canvasPixels(page));
+      for (let i = 0; i < 5; i++) await page.keyboard.press('ArrowUp');
+      const after = await pictureComes(page, (picture) => fuelOf(picture) <= before - 5, 3000);
+      assert.ok(after, `the thruster did not fire after the clicks: fuel ${before}`);
+      await page.keyboard.press('Escape');
       await endsWith(page, 0);
-      await page.click('#again');
-      await waitForPrompt(page);
-      assert.equal(await page.evaluate(() => Module.ufoPage.exitCode), null);
-      assert.equal(await page.isVisible('#again'), false);
-      const picture = await canvasPixels(page);
-      assert.ok(picture.textMatches(PromptAt[0], PromptAt[1], Prompt, Palette[TextColor], Palette[Sky]));
     });
+  });
+
+  test('Play again, Enter or the space bar start a new game after the end; the help line names the real keys', async () => {
+    for (const again of ['click', 'Enter', 'Space']) {
+      await withPage(async ({ page }) => {
+        await waitForPrompt(page);
+        assert.match(await page.textContent('#keys'), /Arrows \(or Shift\+H, K, M\)/);
+        await page.keyboard.press('Escape'); // answers the prompt
+        await page.keyboard.press('Escape'); // ends the flight
+        await endsWith(page, 0);
+        if (again === 'click') await page.click('#again');
+        else await page.keyboard.press(again);
+        await waitForPrompt(page);
+        assert.equal(await page.evaluate(() => Module.ufoPage.exitCode), null);
+        assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('again')).visibility), 'hidden', again);
+        const picture = await canvasPixels(page);
+        assert.ok(picture.textMatches(PromptAt[0], PromptAt[1], Prompt, Palette[TextColor], Palette[Sky]), again);
+      });
+    }
   });
 });
 
@@ -237,7 +277,8 @@ function packPage(root, name, change) {
   change(files);
   const dist = path.join(root, name);
   fs.mkdirSync(dist);
-  for (const file of ['index.html', 'ufo.js', 'ufo.wasm']) fs.copyFileSync(path.join(DistDir, file), path.join(dist, file));
+  for (const file of fs.readdirSync(DistDir))
+    if (!['ufo.data', 'ufo-data.js'].includes(file)) fs.copyFileSync(path.join(DistDir, file), path.join(dist, file));
   const packager = fs.readFileSync(path.join(BuildDir, 'file_packager.txt'), 'utf8').trim();
   execFileSync('python3', [packager, 'ufo.data', '--preload', `${files}@/`, '--js-output=ufo-data.js', '--no-node'],
     { cwd: dist, stdio: ['ignore', 'ignore', 'pipe'] });

@@ -1,13 +1,10 @@
-"""What the window tests share: a private virtual X server, the game as a process on it, telling a
-display that a loaded machine refused from a fault of the game, and waiting for what the screen
-must show.
-
-The drivers import it from the folder above their own (tests/), wherever they are started from.
-"""
+"""A private virtual X server, the game as a process on it, and telling a display that a loaded
+machine refused from a fault of the game."""
 
 import os
 import select
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -25,20 +22,6 @@ def refused_display(stderr):
 
 class ServerStartError(AssertionError):
     """The X server did not come up or does not answer: the start may be tried again."""
-
-
-def wait_for(condition, timeout, what="condition", seen=None, interval=0.05):
-    """Polls until condition() gives something true and returns it; fails after timeout seconds.
-    seen, when given, is a list whose last entry says what was seen instead."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            last = "" if seen is None else f"; last seen: {seen[-1] if seen else 'nothing'}"
-            raise AssertionError(f"timed out after {timeout} s waiting for {what}{last}")
-        time.sleep(interval)
 
 
 class GameProcess:
@@ -104,6 +87,17 @@ class XvfbServer:
         if answer.stdout.split() != [str(screen[0]).encode(), str(screen[1]).encode()]:
             self.fail_to_start(f"the X server on {self.display} does not answer as asked: {answer}")
 
+    @classmethod
+    def started(cls, *args, **options):
+        """A server that came up, tried again when a loaded machine failed the start."""
+        for attempt in range(1, START_ATTEMPTS + 1):
+            try:
+                return cls(*args, **options)
+            except ServerStartError as failure:
+                if attempt == START_ATTEMPTS:
+                    raise
+                print(f"attempt {attempt}: {failure}", file=sys.stderr)
+
     def fail_to_start(self, what):
         log = self.server_log()
         self.close()
@@ -133,3 +127,15 @@ class XvfbServer:
             raise AssertionError(f"{command} failed ({result.returncode}): "
                                  f"{result.stderr.decode(errors='replace')}")
         return result
+
+    def visible_windows(self, pattern):
+        """The ids of the mapped windows whose title matches the pattern."""
+        result = self.run("xdotool", "search", "--onlyvisible", "--name", pattern, check=False)
+        return [int(w) for w in result.stdout.split()]
+
+    def point_at(self, window):
+        """Moves the pointer into the window: with nobody managing focus, keys go where it is."""
+        geometry = self.run("xdotool", "getwindowgeometry", "--shell", str(window)).stdout.decode()
+        place = dict(line.split("=", 1) for line in geometry.split())
+        self.run("xdotool", "mousemove", str(int(place["X"]) + int(place["WIDTH"]) // 2),
+                 str(int(place["Y"]) + int(place["HEIGHT"]) // 2))
