@@ -19,7 +19,7 @@ struct Shown {
 class FakeWindow : public PacedWindow {
   public:
     std::int64_t Clock = 0;
-    bool Changed = false;         // the game drew since the last present
+    bool Changed = false;          // the game drew since the last present
     std::int64_t PresentTakes = 0; // what a present costs on this fake display
     std::vector<Shown> Presents;
     std::vector<std::int64_t> Wakes;
@@ -184,10 +184,9 @@ TEST(EventWait, AWaitLastsAQuarterSecondOrUntilAWaitingPictureMayGoOut) {
         std::int64_t NowNs;
         int WaitMs;
     } cases[] = {
-        {false, 101 * Ms, 250},
-        {true, 101 * Ms, 16},         // 15 ms to the refresh, and a little past it
-        {true, 110 * Ms + 500'000, 6}, // 5.5 ms to go
-        {true, 116 * Ms, 1},          // due now: the caller presents first
+        {false, 101 * Ms, 250},        {true, 101 * Ms, 16}, // 15 ms to the refresh, and a little past it
+        {true, 110 * Ms + 500'000, 6},                       // 5.5 ms to go
+        {true, 116 * Ms, 1},                                 // due now: the caller presents first
         {true, 300 * Ms, 1},
     };
     for (const auto& c : cases)
