@@ -8,12 +8,12 @@
 
 #include <cstdint>
 
-// What a pad can hold, one bit each.
+// What a pad can hold, one bit each: the held arrow keys, and the south button.
 enum GamepadHeld : unsigned {
-    PadUp = 1u << 0,
-    PadLeft = 1u << 1,
-    PadRight = 1u << 2,
-    PadDown = 1u << 3,
+    PadUp = HeldUp,
+    PadLeft = HeldLeft,
+    PadRight = HeldRight,
+    PadDown = HeldDown,
     PadSouth = 1u << 4, // gives Up
 };
 
@@ -29,13 +29,11 @@ constexpr int StickReleased = 10923;
 // y downwards, each from -32768 to 32767).
 unsigned StickHeld(unsigned before, int x, int y);
 
-struct GamepadKeys {
-    unsigned Held = 0; // what all pads together hold
-    KeyRepeat Repeat;  // the last direction held down
-};
+// What all pads together hold, and the last direction held down, which repeats.
+using GamepadKeys = HeldKeys;
 
 // A new state of what all pads together hold: each key newly held is pressed, and the last of
-// them repeats; letting go of it ends the repeat, even while another stays held.
+// them repeats; letting go of it ends the repeat, even while another stays held (UpdateHeldKeys).
 void UpdateGamepadKeys(GamepadKeys& keys, unsigned held, std::uint32_t nowMs);
 
 // A button pressed (not held): Start, Back or any other.

@@ -44,7 +44,7 @@ struct WindowState {
     std::unique_ptr<SDL_Renderer, RendererDeleter> Renderer;
     std::unique_ptr<SDL_Texture, TextureDeleter> Texture;
     PresentPacing Pacing;
-    bool NeedsRedraw = false;       // the window lost its picture (resize, expose)
+    bool NeedsRedraw = false; // the window lost its picture (resize, expose)
     bool Fullscreen = false;
     bool Borderless = false; // the full screen made by hand, where nobody manages the windows
     int WindowedX = 0;

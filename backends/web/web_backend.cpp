@@ -7,7 +7,7 @@
 #include "backends/common/pacing.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "backends/web/web_held.h"
+#include "backends/common/key_repeat.h"
 #include "backends/web/web_keys.h"
 
 #include <emscripten.h>
@@ -43,7 +43,7 @@ struct PageState {
     bool CanvasUp = false;
     bool Ended = false;
     unsigned Held[HeldSources] = {};
-    WebHeldState Repeat;
+    HeldKeys Repeat;
     // The browser's display frames set the rhythm of presents; what a present costs is noted.
     PresentPacing Pacing;
 };
@@ -95,7 +95,7 @@ bool Push(KeyPress press) {
 }
 
 void GiveRepeats() {
-    WebHeldRepeat(Page.Repeat, TickMs(), Push);
+    RepeatHeldKeys(Page.Repeat, TickMs(), Push);
 }
 
 WebKeyEvent EventOf(const EmscriptenKeyboardEvent& event) {
@@ -130,11 +130,11 @@ EMSCRIPTEN_KEEPALIVE void WebPressKey(int code, int scan) {
     WebWake();
 }
 
-// What one source holds now (0 the touch buttons, 1 the gamepads), as WebHeldKey bits.
+// What one source holds now (0 the touch buttons, 1 the gamepads), as HeldKey bits.
 EMSCRIPTEN_KEEPALIVE void WebSetHeld(int source, int held) {
     if (!Page.CanvasUp || Page.Ended || source < 0 || source >= HeldSources) return;
     Page.Held[source] = static_cast<unsigned>(held);
-    WebHeldUpdate(Page.Repeat, Page.Held[FromTouch] | Page.Held[FromGamepad], TickMs(), Push);
+    UpdateHeldKeys(Page.Repeat, Page.Held[FromTouch] | Page.Held[FromGamepad], TickMs(), Push);
     WebWake();
 }
 

@@ -46,7 +46,7 @@ struct WindowState {
     ScreenBitmap Bitmap{};
     std::int64_t CounterFrequency = 0;
     PresentPacing Pacing;
-    bool NeedsRedraw = false;       // the window lost its picture (resize, uncovered)
+    bool NeedsRedraw = false; // the window lost its picture (resize, uncovered)
     bool CloseRequested = false;
     bool Fullscreen = false;
     WINDOWPLACEMENT WindowedPlacement{};
@@ -171,8 +171,8 @@ void Paint(HDC dc) {
         if (margin.right > margin.left && margin.bottom > margin.top) FillRect(dc, &margin, black);
     UpdateColorTable();
     SetStretchBltMode(dc, COLORONCOLOR);
-    StretchDIBits(dc, left, top, place.Width, place.Height, 0, 0, ScreenWidth, ScreenHeight,
-                  Display.Pixels, reinterpret_cast<const BITMAPINFO*>(&Win.Bitmap), DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(dc, left, top, place.Width, place.Height, 0, 0, ScreenWidth, ScreenHeight, Display.Pixels,
+                  reinterpret_cast<const BITMAPINFO*>(&Win.Bitmap), DIB_RGB_COLORS, SRCCOPY);
 }
 
 void Present() {

@@ -9,8 +9,12 @@ namespace {
 
 TEST(Cp437Text, TheGamesTextsBecomeUtf8AndBackUnchanged) {
     const char* const texts[] = {
-        "Ufo - leszálltál (kilépés: Esc vagy Enter)", "Gratulálok sikeresen leszálltál!",
-        "Üzemanyag : ", "A játék elindításához nyomj meg egy gombot!", "░▒▓│┤╡", "αßΓπ ≡±≥≤ ⌠⌡÷≈°∙·√ⁿ²■",
+        "Ufo - leszálltál (kilépés: Esc vagy Enter)",
+        "Gratulálok sikeresen leszálltál!",
+        "Üzemanyag : ",
+        "A játék elindításához nyomj meg egy gombot!",
+        "░▒▓│┤╡",
+        "αßΓπ ≡±≥≤ ⌠⌡÷≈°∙·√ⁿ²■",
         "",
     };
     for (const char* utf8 : texts) {
