@@ -32,5 +32,6 @@ void BackendWriteDiagnostic(const char* line);
 
 // The game's work is done but its last picture stays on show until the player dismisses it (the
 // success ending). The backend says so where the player looks (the window's title, the page's
-// status line); the keys that dismiss it still come through the key queue.
+// status line); the keys that dismiss it still come through the key queue. The title is code
+// page 437, as every text of the game.
 void BackendShowEnded(const char* title);

@@ -1,6 +1,9 @@
 // The real window under a display.
 //   window_bench period [frames]  the wall time between the starts of consecutive flight frames,
-//                                 with presenting inside the pause as the game does it
+//                                 with presenting inside the pause as the game does it, and the
+//                                 pauses themselves; then the same frames with a reference pause
+//                                 that presents and ends exactly 10 ms after its start (the frame's
+//                                 work + 10 ms)
 //   window_bench landed           the success ending waiting for its key, for measuring its CPU
 //                                 use from outside; never ends by itself
 // Runs from the ready-to-run folder.
@@ -20,6 +23,8 @@
 #include <ctime>
 #include <vector>
 
+#include "backends/backend.h"
+
 namespace {
 
 constexpr int WarmUpFrames = 100;
@@ -30,27 +35,73 @@ std::int64_t NowNs() {
     return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }
 
-void MeasurePeriod(int frames) {
-    StartUp();
-    PushKeyPress(KeyPress{' ', 57});
-    PrepareFlight();
+// The game's pause reaches the backend through the wrapper below (the link wraps BackendPause):
+// it times the backend's own pause, or stands in for it with the reference.
+struct PauseRecord {
+    bool Reference = false;
+    std::vector<double>* Lengths = nullptr; // milliseconds, when timing
+};
+PauseRecord Pauses;
+
+} // namespace
+
+extern "C" void __real__Z12BackendPausei(int ms);
+
+extern "C" void __wrap__Z12BackendPausei(int ms) {
+    const std::int64_t start = NowNs();
+    if (Pauses.Reference) {
+        // Exactly ms after its start, awake: what a pause should last. It presents as the game's
+        // pause does (a pause of 1 ms begins with the present), so that what presenting leaves the
+        // system to do falls on both loops alike.
+        __real__Z12BackendPausei(1);
+        while (NowNs() - start < std::int64_t{ms} * 1'000'000)
+            BackendPollEvents();
+    } else {
+        __real__Z12BackendPausei(ms);
+    }
+    if (Pauses.Lengths != nullptr && Pauses.Lengths->size() < Pauses.Lengths->capacity())
+        Pauses.Lengths->push_back(double(NowNs() - start) / 1e6);
+}
+
+namespace {
+
+// The period of the flight's frames, from the starts of frames + 1 of them after a warm-up.
+std::vector<double> FramePeriods(int frames) {
     std::vector<std::int64_t> starts;
     starts.reserve(static_cast<std::size_t>(frames + 1));
     for (int i = 0; i < WarmUpFrames; ++i) {
         KeepAloft();
         RunFlightFrame();
     }
-    StartCountingAllocations();
     for (int i = 0; i <= frames; ++i) {
         KeepAloft();
         starts.push_back(NowNs());
         RunFlightFrame();
     }
-    const std::uint64_t allocations = StopCountingAllocations();
     std::vector<double> periods;
     for (std::size_t i = 1; i < starts.size(); ++i)
         periods.push_back(double(starts[i] - starts[i - 1]) / 1e6);
+    return periods;
+}
+
+void MeasurePeriod(int frames) {
+    StartUp();
+    PushKeyPress(KeyPress{' ', 57});
+    PrepareFlight();
+    std::vector<double> pauses;
+    pauses.reserve(static_cast<std::size_t>(frames + WarmUpFrames + 1));
+    Pauses.Lengths = &pauses;
+    StartCountingAllocations();
+    const std::vector<double> periods = FramePeriods(frames);
+    const std::uint64_t allocations = StopCountingAllocations();
+    Pauses.Lengths = nullptr;
+    pauses.erase(pauses.begin(), pauses.begin() + std::min<std::size_t>(pauses.size(), WarmUpFrames));
+    Pauses.Reference = true;
+    const std::vector<double> reference = FramePeriods(frames);
+    Pauses.Reference = false;
     PrintSummary("frame period in the window", periods, "ms");
+    PrintSummary("pause in the window (10 ms asked)", pauses, "ms");
+    PrintSummary("frame period, reference: work + exact 10 ms", reference, "ms");
     std::printf("%-44s %.2f per frame (window backend and system libraries)\n",
                 "heap allocations:", double(allocations) / frames);
     std::fflush(stdout);

@@ -7,8 +7,8 @@
 # DEPENDS), and UFO_MAKE_ASSETS_FILE, the file to add to DEPENDS so that a rebuilt tool remakes
 # what it made (empty natively, where the target name does that). With the tests, the cross builds
 # also get UFO_SEND_CLOSE_HOST: the window tests' close helper, which talks to the X server. The
-# page also gets the icon maker, for its manifest and favicon: UFO_MAKE_ICONS and
-# UFO_MAKE_ICONS_FILE, likewise.
+# page and the Windows game also get the icon maker (UFO_MAKE_ICONS and UFO_MAKE_ICONS_FILE,
+# likewise), for the page's manifest and favicon and the exe's icon file.
 include_guard(GLOBAL)
 
 if(NOT CMAKE_CROSSCOMPILING)
@@ -31,7 +31,7 @@ if((NOT DEFINED BUILD_TESTING OR BUILD_TESTING) AND NOT EMSCRIPTEN)
 else()
   set(UFO_HOST_TEST_TOOLS OFF)
 endif()
-if(EMSCRIPTEN)
+if(EMSCRIPTEN OR WIN32)
   set(UFO_HOST_ICONS ON)
   list(APPEND UFO_HOST_BYPRODUCTS ${UFO_HOST_TOOLS_DIR}/make_icons)
 else()

@@ -1,6 +1,6 @@
-# Installing the game as a Linux desktop expects it, and the Debian package made from that.
-#   cmake --install <build>            the program, its files, menu entry, icons, metainfo, manual
-#   cpack -G DEB (in <build>)          ufo_<version>_amd64.deb
+# Installing the game as a Linux desktop expects it: the program, its files, the menu entry, the
+# icons, the metainfo, the manual page and the texts (cmake --install <build>). The Debian package
+# (debian/, built by scripts/package.sh) installs exactly this.
 # The installed program looks for its files in the current directory first, as the game always
 # did, and in its data folder otherwise; the program in dist/ reads the current directory only.
 
@@ -12,7 +12,6 @@ set(UFO_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/games/ufo CACHE STRING
 set(UFO_APP_ID example.ufo.game CACHE STRING "The desktop's name for the game (reverse domain)")
 set(UFO_HOMEPAGE https://ufo.example CACHE STRING
     "Where the game is published; the metainfo's screenshot is docs/screenshot.png there")
-set(UFO_MAINTAINER "Ufo maintainers <maintainers@ufo.example>" CACHE STRING "The package's maintainer")
 
 # --- the installed program: the same game, with its data folder relative to its own place -----
 file(RELATIVE_PATH UFO_DATA_FROM_PROGRAM /prefix/${UFO_INSTALL_GAMESDIR} /prefix/${UFO_INSTALL_DATADIR})
@@ -26,33 +25,80 @@ set_target_properties(ufo_installed PROPERTIES OUTPUT_NAME ufo RUNTIME_OUTPUT_DI
                                                ${CMAKE_BINARY_DIR}/installed)
 
 # --- icons, drawn from the craft's picture ------------------------------------------------------
+# ufo.ico is for Windows and is not installed: it is drawn here so that the tests check it.
 find_package(ZLIB REQUIRED)
 add_executable(make_icons tools/make_icons.cpp)
 target_link_libraries(make_icons PRIVATE asset_source ZLIB::ZLIB)
-set(UFO_ICON_SIZES 32 64 128 256)
+set(UFO_ICON_SIZES 16 24 32 48 64 128 256)
 set(UFO_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
-set(UFO_ICONS)
+set(UFO_ICONS ${UFO_ICON_DIR}/ufo.svg ${UFO_ICON_DIR}/ufo.ico)
 foreach(size ${UFO_ICON_SIZES})
   list(APPEND UFO_ICONS ${UFO_ICON_DIR}/ufo-${size}.png)
 endforeach()
 add_custom_command(
   OUTPUT ${UFO_ICONS}
-  COMMAND make_icons ${CMAKE_SOURCE_DIR}/assets ${UFO_ICON_DIR} ${UFO_ICON_SIZES}
+  COMMAND make_icons ${CMAKE_SOURCE_DIR}/assets ${UFO_ICON_DIR} ${UFO_ICON_SIZES} svg ico
   DEPENDS make_icons ${UFO_ASSET_SOURCES}
   COMMENT "Drawing the icons")
 add_custom_target(icons ALL DEPENDS ${UFO_ICONS})
 
 # --- texts that carry the version and the names -------------------------------------------------
-set(UFO_RELEASE_DATE 2026-12-22) # of this version; also in packaging/changelog
+# The release's date and notes come from the newest entry of the changelog, which must be this
+# version's.
+file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog UFO_CHANGELOG)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog)
+set(UFO_RELEASE_NOTES)
+set(UFO_RELEASE_DATE)
+foreach(line IN LISTS UFO_CHANGELOG)
+  if(NOT DEFINED UFO_RELEASE_VERSION)
+    if(NOT line MATCHES "^ufo \\(([^)]+)\\) ")
+      message(FATAL_ERROR "packaging/changelog: the first line names no version: ${line}")
+    endif()
+    set(UFO_RELEASE_VERSION ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^  \\* (.*)$")
+    list(APPEND UFO_RELEASE_NOTES "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^    (.*)$" AND UFO_RELEASE_NOTES)
+    list(POP_BACK UFO_RELEASE_NOTES last)
+    list(APPEND UFO_RELEASE_NOTES "${last} ${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^ -- .*>  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    set(day ${CMAKE_MATCH_1})
+    set(year ${CMAKE_MATCH_3})
+    set(UFO_MONTHS_OF_YEAR Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+    list(FIND UFO_MONTHS_OF_YEAR "${CMAKE_MATCH_2}" month)
+    math(EXPR month "${month} + 1")
+    if(month LESS 10)
+      set(month 0${month})
+    endif()
+    if(day LESS 10)
+      set(day 0${day})
+    endif()
+    set(UFO_RELEASE_DATE ${year}-${month}-${day})
+    break()
+  endif()
+endforeach()
+if(NOT UFO_RELEASE_VERSION STREQUAL PROJECT_VERSION OR NOT UFO_RELEASE_DATE OR NOT UFO_RELEASE_NOTES)
+  message(FATAL_ERROR "packaging/changelog: its newest entry is not a whole entry of version ${PROJECT_VERSION}")
+endif()
+set(UFO_RELEASE_DESCRIPTION)
+foreach(note IN LISTS UFO_RELEASE_NOTES)
+  string(REPLACE "&" "&amp;" note "${note}")
+  string(REPLACE "<" "&lt;" note "${note}")
+  string(REPLACE ">" "&gt;" note "${note}")
+  string(APPEND UFO_RELEASE_DESCRIPTION "\n          <li>${note}</li>")
+endforeach()
+# The developers' name in the desktop's reverse-domain form: the game's own without its last part.
+string(REGEX REPLACE "\\.[^.]*$" "" UFO_DEVELOPER_ID "${UFO_APP_ID}")
 set(UFO_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
 configure_file(packaging/ufo.metainfo.xml.in ${UFO_PACKAGING_OUT}/${UFO_APP_ID}.metainfo.xml @ONLY)
 # The menu entry starts the program by its full path and the manual page names the data folder,
-# both known only once the prefix is: cpack and cmake --install --prefix may choose another one
-# than the build did. Debian keeps manual pages and changelogs compressed, without a time stamp.
+# both known only once the prefix is: DESTDIR and cmake --install --prefix may choose another
+# one than the build did. Debian keeps manual pages and changelogs compressed, without a time stamp.
 find_program(UFO_GZIP gzip REQUIRED)
 install(CODE "
   set(UFO_GAME_PATH \"\${CMAKE_INSTALL_PREFIX}/${UFO_INSTALL_GAMESDIR}/ufo\")
   set(UFO_DOC_DATA_FOLDER \"\${CMAKE_INSTALL_PREFIX}/${UFO_INSTALL_DATADIR}\")
+  set(UFO_DOC_DIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}\")
+  set(UFO_HOMEPAGE \"${UFO_HOMEPAGE}\")
   set(UFO_APP_ID \"${UFO_APP_ID}\")
   set(PROJECT_VERSION \"${PROJECT_VERSION}\")
   set(UFO_RELEASE_DATE \"${UFO_RELEASE_DATE}\")
@@ -79,29 +125,13 @@ foreach(size ${UFO_ICON_SIZES})
   install(FILES ${UFO_ICON_DIR}/ufo-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${UFO_APP_ID}.png)
 endforeach()
+install(FILES ${UFO_ICON_DIR}/ufo.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${UFO_APP_ID}.svg)
 install(FILES ${UFO_PACKAGING_OUT}/ufo.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${UFO_PACKAGING_OUT}/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-# --- the Debian package -------------------------------------------------------------------------
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME ufo)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_PACKAGE_CONTACT ${UFO_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "land a flying saucer gently on a random landscape")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A small arcade game: steer a saucer with three thrusters over a landscape of
-flat pads and slopes, new in every game, against gravity and with a limited
-tank, and touch down gently. Come down too hard and it bursts into pieces.
-The texts on screen are Hungarian.")
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${UFO_HOMEPAGE})
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_STRIP_FILES ON)
-include(CPack)
+# The licence where a Debian system keeps it; the package puts its machine-readable
+# debian/copyright, which holds the same licence, in its place.
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+install(FILES ${UFO_PACKAGING_OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 if(BUILD_TESTING)
   add_subdirectory(${CMAKE_SOURCE_DIR}/tests/package ${CMAKE_BINARY_DIR}/tests/package)

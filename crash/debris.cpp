@@ -1,6 +1,7 @@
 #include "crash/debris.h"
 
 #include "game/state.h"
+#include "game/world.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
@@ -12,17 +13,12 @@ std::uint8_t DebrisKey;
 
 namespace {
 
-constexpr double Gravity = 0.02;
-constexpr double Bounce = -0.5;
-constexpr double ColumnWidth = 80;
-constexpr double GroundBase = 479;
 constexpr int FramePauseMs = 10;
 constexpr std::int32_t SpeedXChoices = 161; // -8.0 to 8.0 in tenths
 constexpr std::int32_t SpeedYChoices = 100; // -10.0 to -0.1 in tenths
 constexpr double SpeedXMiddle = 80;
 constexpr double SpeedYTop = 100;
 constexpr double Tenths = 10;
-constexpr std::uint8_t SeeThroughColor = 255;
 
 constexpr Text PieceStem = Cp437("crash");
 constexpr Text PictureSuffix = Cp437(".bmp");
@@ -43,19 +39,8 @@ void MovePiece(Debris& piece) {
     Sprite& picture = piece.Picture;
     piece.Y += piece.VY;
     piece.X += piece.VX;
-    if (piece.X < 0) {
-        piece.X = 0;
-        piece.VX = Bounce * piece.VX;
-    }
     // Like the craft, a piece stops two columns short of the right edge.
-    if (piece.X + picture.Width - 1 > ScreenWidth - 1) {
-        piece.X = ScreenWidth - 2 - picture.Width;
-        piece.VX = Bounce * piece.VX;
-    }
-    if (piece.Y < 0) {
-        piece.Y = 0;
-        piece.VY = Bounce * piece.VY;
-    }
+    KeepInsideWalls(piece.X, piece.Y, piece.VX, piece.VY, picture.Width);
     piece.VY += Gravity;
 
     const std::int16_t x = Trunc(piece.X);
@@ -66,10 +51,7 @@ void MovePiece(Debris& piece) {
                 PutPixel(static_cast<std::int16_t>(x + c), static_cast<std::int16_t>(y + r),
                          picture.Image[c][r]);
 
-    // Each 80-pixel column is taken as flat at its pad's height.
-    const int column = Trunc(piece.X / ColumnWidth);
-    const double ground = GroundBase - Heights[column];
-    if (piece.Y + picture.Height > ground && piece.VY > 0) piece.VY = Bounce * piece.VY;
+    if (piece.Y + picture.Height > GroundUnder(piece.X) && piece.VY > 0) piece.VY = GroundBounce * piece.VY;
 }
 
 void SetUpDebris() {

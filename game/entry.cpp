@@ -33,25 +33,21 @@ constexpr Text PaletteName = Cp437("Ufo.pal");
 std::int16_t GraphDriver;
 std::int16_t GraphMode;
 
-void Check(int error, const GameFile& file, const char* operation, ErrorSite site) {
-    if (error != 0) FatalError(error, site, FileErrorDetail(file, operation, error));
-}
-
 } // namespace
 
 void LoadPalette() {
     GameFile file;
-    Check(FileOpen(file, PaletteName), file, "open", PaletteOpenSite);
+    CheckFile(FileOpen(file, PaletteName), file, "open", PaletteOpenSite);
     for (int i = 0; i < 256; ++i) {
         std::uint8_t red = 0;
         std::uint8_t green = 0;
         std::uint8_t blue = 0;
-        Check(FileRead(file, red), file, "read", PaletteReadRedSite);
-        Check(FileRead(file, green), file, "read", PaletteReadGreenSite);
-        Check(FileRead(file, blue), file, "read", PaletteReadBlueSite);
+        CheckFile(FileRead(file, red), file, "read", PaletteReadRedSite);
+        CheckFile(FileRead(file, green), file, "read", PaletteReadGreenSite);
+        CheckFile(FileRead(file, blue), file, "read", PaletteReadBlueSite);
         SetRGBPalette(static_cast<std::int16_t>(i), red, green, blue);
     }
-    Check(FileClose(file), file, "close", PaletteCloseSite);
+    CheckFile(FileClose(file), file, "close", PaletteCloseSite);
 }
 
 void DrawTerrain() {

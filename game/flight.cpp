@@ -2,6 +2,7 @@
 
 #include "game/state.h"
 #include "game/touchdown.h"
+#include "game/world.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
@@ -13,17 +14,14 @@ constexpr double StartX = 0;
 constexpr double StartY = 100;
 constexpr double StartVX = 1;
 constexpr double StartVY = 0.1;
-constexpr double Gravity = 0.02;
 constexpr double UpThrust = 0.25;
 constexpr double SideThrust = 0.1;
-constexpr double EdgeBounce = -0.5;
 constexpr std::int16_t FuelPerThrust = 1;
 constexpr int FramePauseMs = 10;
 
 constexpr std::uint8_t SkyColor = 227;
 constexpr std::uint8_t GaugeColor = 115;
 constexpr std::uint8_t TextColor = 255;
-constexpr std::uint8_t SeeThroughColor = 255;
 
 // Where the flames sit beside a craft picture of 36 x 48.
 constexpr int FlameDownDX = 6;
@@ -87,19 +85,7 @@ void RunFlightFrame() {
     }
     ShowFuel();
 
-    if (CraftX < 0) {
-        CraftX = 0;
-        CraftVX = EdgeBounce * CraftVX;
-    }
-    // The craft's last column stops at 637, two short of the screen's edge.
-    if (CraftX + Craft.Width - 1 > ScreenWidth - 1) {
-        CraftX = ScreenWidth - 2 - Craft.Width;
-        CraftVX = EdgeBounce * CraftVX;
-    }
-    if (CraftY < 0) {
-        CraftY = 0;
-        CraftVY = EdgeBounce * CraftVY;
-    }
+    KeepInsideWalls(CraftX, CraftY, CraftVX, CraftVY, Craft.Width);
     CraftVY += Gravity;
 
     const std::int16_t newX = Trunc(CraftX);

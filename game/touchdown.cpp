@@ -2,31 +2,26 @@
 
 #include "crash/debris.h"
 #include "game/state.h"
+#include "game/world.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
 
 namespace {
 
-constexpr double ColumnWidth = 80;
-constexpr double GroundBase = 479;
 constexpr double CrashSpeed = 2;
 constexpr double GentleSpeed = 1.5;
-constexpr double GroundBounce = -0.5;
 constexpr std::uint8_t TextColor = 255;
 
 constexpr Text Congratulation = Cp437("Gratulálok sikeresen leszálltál!");
 constexpr Text ExitPrompt = Cp437("A kilépéshez nyomj meg egy gombot!");
 // The window's title while the last picture stays after the game.
-constexpr const char* LandedTitle = "Ufo - leszálltál (kilépés: Esc vagy Enter)";
+constexpr Text LandedTitle = Cp437("Ufo - leszálltál (kilépés: Esc vagy Enter)");
 
 } // namespace
 
 void JudgeTouchdown() {
-    // The pad's height counts for the whole column, also over the slope in its right half.
-    const int column = static_cast<std::int16_t>(CraftX / ColumnWidth);
-    const double ground = GroundBase - Heights[column];
-    if (!(CraftY + Craft.Height > ground && CraftVY > 0)) return;
+    if (!(CraftY + Craft.Height > GroundUnder(CraftX) && CraftVY > 0)) return;
 
     if (Fuel <= 0 || CraftVX < -CrashSpeed || CraftVX > CrashSpeed || CraftVY > CrashSpeed) CrashSequence();
     if (-GentleSpeed < CraftVX && CraftVX < GentleSpeed && CraftVY < GentleSpeed) ShowLanded();
@@ -42,5 +37,5 @@ void ShowLanded() {
     OutTextXY(195, 160, ExitPrompt);
     while (!KeyAvailable()) {
     }
-    EndProgramKeepingPicture(0, LandedTitle);
+    EndProgramKeepingPicture(0, LandedTitle.CStr());
 }

@@ -9,6 +9,12 @@ int (*FileFault)(FileOperation operation);
 
 namespace {
 
+// A missing file is error 2 on every system the game runs on.
+constexpr int NoSuchFile = 2;
+
+char DataFolder[4096]; // empty: the files come from the current directory
+int DataFolderError;
+
 // Out of the way of the byte reads, which are the loaders' inner loop.
 [[gnu::noinline, gnu::cold]] int AskFault(FileOperation operation) {
     return FileFault(operation);
@@ -32,6 +38,7 @@ int FileOpen(GameFile& file, const Text& name) {
     std::memcpy(file.Name, name.Chars, name.Length);
     file.Name[name.Length] = '\0';
     if (const int error = Injected(FileOperation::Open)) return error;
+    if (DataFolderError != 0) return DataFolderError;
     // A zero byte inside would cut the name short and open another file: such a name names none.
     const bool cut = std::memchr(name.Chars, '\0', name.Length) != nullptr;
     return StoreOpen(cut ? "" : file.Name, file.Handle, file.Size);
@@ -86,8 +93,30 @@ int FileClose(GameFile& file) {
 }
 
 const char* FileErrorDetail(const GameFile& file, const char* operation, int error) {
-    static char detail[Text::Capacity + 128];
+    static char detail[Text::Capacity + sizeof DataFolder + 192];
     const char* reason = error == ReadPastEnd ? "the file ends too early" : StoreErrorText(error);
-    std::snprintf(detail, sizeof detail, "%s: cannot %s: %s", file.Name, operation, reason);
+    if (DataFolder[0] == '\0') {
+        std::snprintf(detail, sizeof detail, "%s: cannot %s: %s", file.Name, operation, reason);
+    } else if (DataFolderError != 0) {
+        std::snprintf(detail, sizeof detail,
+                      "%s: cannot %s: not in the current directory, and the game's data folder %s cannot be "
+                      "read: %s",
+                      file.Name, operation, DataFolder, error == NoSuchFile ? "no such folder" : reason);
+    } else if (error == NoSuchFile) {
+        std::snprintf(detail, sizeof detail,
+                      "%s: cannot %s: no such file in the game's data folder %s, read as the current "
+                      "directory holds no Ufo.pal",
+                      file.Name, operation, DataFolder);
+    } else {
+        std::snprintf(detail, sizeof detail,
+                      "%s: cannot %s: %s, in the game's data folder %s, read as the current directory "
+                      "holds no Ufo.pal",
+                      file.Name, operation, reason, DataFolder);
+    }
     return detail;
+}
+
+void FileUseDataFolder(const char* folder, int error) {
+    std::snprintf(DataFolder, sizeof DataFolder, "%s", folder == nullptr ? "" : folder);
+    DataFolderError = folder == nullptr ? 0 : error;
 }

@@ -2,6 +2,7 @@
 // Every operation gives 0 or an error number that FatalError can report.
 #pragma once
 
+#include "platform/program.h"
 #include "text.h"
 
 #include <cstdint>
@@ -52,6 +53,15 @@ int FileClose(GameFile& file);
 
 // "name: what failed" for the diagnostic line; the text lives until the next call.
 const char* FileErrorDetail(const GameFile& file, const char* operation, int error);
+
+// The installed game reads its files from its data folder when the current directory holds no
+// palette: the diagnostics then name that folder. An error other than 0 is why the folder could
+// not be entered; every open fails with it, as neither place can give the files. nullptr forgets.
+void FileUseDataFolder(const char* folder, int error);
+
+// A failed file operation (error not 0) ends the program with its run-time error at site, the
+// file and the operation named on standard error.
+void CheckFile(int error, const GameFile& file, const char* operation, ErrorSite site);
 
 // The store underneath, provided by whichever store the program links.
 int StoreOpen(const char* name, int& handle, std::int32_t& size);

@@ -8,4 +8,6 @@ build="${1:-$root/build-windows}"
 "$root/scripts/need_packages.sh" cmake make g++ mingw-w64
 # The tests need Wine to run; scripts/test_windows.sh builds and runs them.
 "$root/scripts/build.sh" "$build" --preset windows-game
+# The zip, packed by CPack from the install rules.
+cpack -G ZIP -B "$build" --config "$build/CPackConfig.cmake" >/dev/null
 ls -l "$build/dist/ufo.exe" "$build"/ufo-*-windows.zip

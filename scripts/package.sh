@@ -1,22 +1,55 @@
 #!/usr/bin/env bash
-# Builds the Debian package ufo_<version>_amd64.deb with Debian's own compiler and linker flags
-# (hardening included) and prints where it is. Install it with: sudo apt-get install ./ufo_*.deb
-# Usage: scripts/package.sh [build-folder]    (build-package by default)
+# Builds the Debian source and binary packages the way a Debian builder does: dpkg-buildpackage
+# (debian/rules, dh with the CMake build, the headless tests, the debug symbols in ufo-dbgsym) in
+# an exported copy of the source tree, so that build folders inside the tree play no part.
+# Prints the path of the .changes file. The output folder then holds ufo_<version>.orig.tar.xz,
+# the .dsc, the .debian.tar.xz, the two .deb files, the .buildinfo, the .changes, the build's log
+# and ufo-<version>/, the copy the build ran in.
+# Usage: scripts/package.sh [output-folder]    (build-package by default)
+# The time stamps come from debian/changelog (SOURCE_DATE_EPOCH), so that two builds of the same
+# tree give the same packages wherever they are made.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(realpath -m "${1:-$root/build-package}")"
+out="$(realpath -m "${1:-$root/build-package}")"
 
-"$root/scripts/setup.sh" play >&2
-"$root/scripts/need_packages.sh" dpkg-dev file gzip >&2
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-"$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >&2
-rm -f "$build"/ufo_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
-debs=("$build"/ufo_*_amd64.deb)
-if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-  echo "cpack made no single ufo_*_amd64.deb in $build" >&2
+# What debian/control's Build-Depends asks for, and the tools that build a package.
+"$root/scripts/need_packages.sh" build-essential debhelper dpkg-dev xz-utils \
+  cmake libgtest-dev libsdl2-dev libx11-dev zlib1g-dev >&2
+
+version="$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)"
+upstream="${version%-*}"
+SOURCE_DATE_EPOCH="$(dpkg-parsechangelog -l "$root/debian/changelog" -S Timestamp)"
+export SOURCE_DATE_EPOCH
+source_dir="$out/ufo-$upstream"
+
+mkdir -p "$out"
+rm -rf "$source_dir"
+rm -f "$out"/ufo_"$upstream"* "$out"/ufo-dbgsym_"$upstream"*
+mkdir "$source_dir"
+
+# The tree's own files: in a checkout, what git tracks or would add (not what .gitignore leaves
+# out, such as build folders); otherwise everything but build folders.
+if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  (cd "$root" && git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' name; do
+      if [ -e "$name" ] || [ -L "$name" ]; then printf '%s\0' "$name"; fi
+    done | tar --null --no-recursion -T - -cf -) | tar -xf - -C "$source_dir"
+else
+  tar -C "$root" --exclude='./build*' --exclude=./.git --exclude=node_modules --exclude=__pycache__ \
+    -cf - . | tar -xf - -C "$source_dir"
+fi
+
+# The upstream tarball: the tree without debian/, in a fixed order, owner and time.
+tar -C "$out" --sort=name --format=gnu --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
+  --mode=u+rw,go-w --exclude="ufo-$upstream/debian" -cf - "ufo-$upstream" |
+  xz -T1 -6 >"$out/ufo_$upstream.orig.tar.xz"
+
+log="$out/ufo_${version}_build.log"
+if ! (cd "$source_dir" && dpkg-buildpackage -us -uc -J"$(nproc)") >"$log" 2>&1; then
+  tail -n 60 "$log" >&2
+  echo "dpkg-buildpackage failed; its whole output is in $log" >&2
   exit 1
 fi
-echo "${debs[0]}"
+changes="$out/ufo_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).changes"
+[ -f "$changes" ] || { echo "dpkg-buildpackage made no $changes" >&2; exit 1; }
+echo "$changes"

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Builds the Debian package, checks it with lintian and the desktop's validators, installs it,
-# starts the installed game as a player would (from a folder without its files, and through its
-# menu entry) under a virtual X server, and removes the package again, checking that nothing is
-# left behind. Needs root, or sudo, to install.
+# Builds the Debian source and binary packages, checks them with lintian (no error, no warning)
+# and the desktop's validators, runs the package's own tests (autopkgtest, on this machine),
+# installs the package, starts the installed game as a player would (from a folder without its
+# files, through its menu entry, and as another user with its data folder locked) under a virtual
+# X server, builds the source package again elsewhere and compares the results byte for byte, and
+# removes the package, checking that nothing is left behind. Needs root, or sudo, to install.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-package"
+started=$SECONDS
 
-"$root/scripts/need_packages.sh" lintian desktop-file-utils appstream man-db xvfb xdotool x11-apps imagemagick python3
+"$root/scripts/need_packages.sh" lintian desktop-file-utils appstream man-db autopkgtest \
+  xvfb xauth xdotool x11-apps x11-utils imagemagick python3
 
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -26,24 +30,57 @@ if [ "$(package_state)" != not-installed ]; then
   exit 1
 fi
 
-echo "== build the package"
-deb="$("$root/scripts/package.sh" "$build")"
-echo "$(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
+echo "== build the source and binary packages"
+changes="$("$root/scripts/package.sh" "$build")"
+version="$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)"
+deb="$build/ufo_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb"
+debs=("$build"/*_"$version"_*.deb)
+echo "$(basename "$changes"), $(basename -a "${debs[@]}" | paste -sd' '), in $((SECONDS - started)) s"
+echo "$(basename "$deb"): Depends: $(dpkg-deb -f "$deb" Depends)"
+
+# The same source package built again in another folder under another name, while the checks
+# below run: the packages must come out the same to the byte.
+again="$(mktemp -d)"
+contents="$(mktemp -d)"
+elsewhere="$again/elsewhere/ufo"
+mkdir -p "$elsewhere"
+cp "$build/ufo_$version.dsc" "$build/ufo_${version%-*}.orig.tar.xz" "$build/ufo_$version.debian.tar.xz" "$elsewhere/"
+# A session of its own, so that a failure here stops the whole build.
+setsid bash -c 'cd "$1" && dpkg-source -x "ufo_$2.dsc" source && cd source && dpkg-buildpackage -us -uc -J"$(nproc)"' \
+  rebuild "$elsewhere" "$version" >"$again/log" 2>&1 &
+rebuild=$!
+
+cleanup_folders() {
+  if kill -0 "$rebuild" 2>/dev/null; then
+    kill -- -"$rebuild" 2>/dev/null || true
+    wait "$rebuild" 2>/dev/null || true
+  fi
+  rm -rf "$again" "$contents"
+}
+trap cleanup_folders EXIT
 
 echo "== lintian"
-# Errors fail; warnings and the rest are shown.
-lintian --fail-on error --display-info --pedantic "$deb"
+# Errors and warnings fail; what is left is shown.
+status=0
+lintian --pedantic --display-info --display-experimental --fail-on error,warning "$changes" \
+  >"$build/lintian.log" 2>&1 || status=$?
+grep -v '^running with root privileges is not recommended!$' "$build/lintian.log" || true
+[ $status -eq 0 ] || { echo "lintian found errors or warnings" >&2; exit 1; }
 
 echo "== validators"
-contents="$(mktemp -d)"
-trap 'rm -rf "$contents"' EXIT
 dpkg-deb -x "$deb" "$contents"
 entries=("$contents"/usr/share/applications/*.desktop)
 desktop-file-validate "${entries[@]}"
-appstreamcli validate --no-net "$contents"/usr/share/metainfo/*.metainfo.xml
+appstreamcli validate --no-net --pedantic "$contents"/usr/share/metainfo/*.metainfo.xml
+grep -q "<release version=\"${version%-*}\"" "$contents"/usr/share/metainfo/*.metainfo.xml ||
+  { echo "the metainfo names no release ${version%-*}" >&2; exit 1; }
 # The manual page renders without a complaint.
 warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$contents"/usr/share/man/man6/ufo.6.gz 2>&1 >/dev/null)"
 [ -z "$warnings" ] || { echo "the manual page: $warnings" >&2; exit 1; }
+# The copyright file is the machine-readable one, and the licence is in it.
+head -n 1 "$contents"/usr/share/doc/ufo/copyright | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' &&
+  grep -q '^License: Expat$' "$contents"/usr/share/doc/ufo/copyright ||
+  { echo "/usr/share/doc/ufo/copyright is not the machine-readable licence" >&2; exit 1; }
 
 # What the package holds, to see afterwards that it is all gone: its files, and the folders that
 # only it has.
@@ -51,32 +88,51 @@ mapfile -t files < <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print substr($NF, 2)}
 mapfile -t own_folders < <(dpkg-deb -c "$deb" | awk '$1 ~ /^d/ {print substr($NF, 2)}' |
   grep -E '/(ufo|games/ufo)/$' | sed 's#/$##')
 
-remove() {
-  local status=$?
-  rm -rf "$contents"
+purge() {
   if [ "$(package_state)" != not-installed ]; then
-    echo "== remove the package"
-    "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 purge -y -qq ufo >/dev/null || status=1
+    "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 purge -y -qq ufo >/dev/null || return 1
   fi
   if dpkg -L ufo >/dev/null 2>&1; then
     echo "dpkg still lists the package's files" >&2
-    status=1
+    return 1
   fi
+  local path left=0
   for path in "${files[@]}" "${own_folders[@]}"; do
     if [ -e "$path" ] || [ -L "$path" ]; then
       echo "left behind: $path" >&2
-      status=1
+      left=1
     fi
   done
-  [ $status -eq 0 ] && echo "== the package is gone, and so are its ${#files[@]} files"
+  return $left
+}
+remove() {
+  local status=$?
+  cleanup_folders
+  if [ "$(package_state)" != not-installed ]; then
+    echo "== remove the package"
+  fi
+  purge || status=1
+  [ $status -eq 0 ] && echo "== the package is gone, and so are its ${#files[@]} files; $((SECONDS - started)) s in all"
   exit $status
 }
 trap remove EXIT
 trap 'exit 130' INT TERM
 
+echo "== autopkgtest"
+# The package's own tests, on this machine: they install the package and what the tests need.
+"${as_root[@]}" autopkgtest "$changes" -- null >"$build/autopkgtest.log" 2>&1 || {
+  tail -n 40 "$build/autopkgtest.log" >&2
+  echo "autopkgtest failed; its whole output is in $build/autopkgtest.log" >&2
+  exit 1
+}
+awk '/@@@@ summary$/ {shown = 1; next} shown && /^autopkgtest \[/ {exit} shown' "$build/autopkgtest.log"
+purge || exit 1
+
 echo "== install the package"
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "$deb" >/dev/null
+"${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "$deb" 2>&1 >/dev/null |
+  grep -v '^N: Ignoring file' >&2 || true
+[ "$(package_state)" = installed ] || { echo "the package did not install" >&2; exit 1; }
 listed="$(dpkg -L ufo)"
 for path in "${files[@]}"; do
   grep -qxF "$path" <<<"$listed" || { echo "dpkg does not list $path" >&2; exit 1; }
@@ -85,5 +141,24 @@ done
 entry="$(grep -E '^/usr/share/applications/[^/]+\.desktop$' <<<"$listed")"
 
 echo "== the installed game"
-python3 "$root/tests/package/installed_game.py" --game /usr/games/ufo --desktop "$entry" \
-  --data /usr/share/games/ufo --font "$root/platform/font_glyphs.inc"
+game_tests=(python3 "$root/tests/package/installed_game.py" --game /usr/games/ufo --desktop "$entry"
+  --data /usr/share/games/ufo --font "$root/platform/font_glyphs.inc")
+"${game_tests[@]}"
+if [ "$(id -u)" -ne 0 ]; then
+  # Locking the data folder and playing as another user need root.
+  "${as_root[@]}" "${game_tests[@]}" InstalledGame.test_a_data_folder_the_player_may_not_read_is_named_with_its_error
+fi
+
+echo "== the same packages from another folder"
+if ! wait "$rebuild"; then
+  tail -n 40 "$again/log" >&2
+  echo "the second build failed" >&2
+  exit 1
+fi
+# The .changes and .buildinfo files say when and where the build ran; what they describe may not
+# differ.
+for made in "$build/ufo_$version.dsc" "$build/ufo_$version.debian.tar.xz" "${debs[@]}"; do
+  other="$elsewhere/$(basename "$made")"
+  cmp "$made" "$other" || { echo "$(basename "$made") differs when built in $(dirname "$other")" >&2; exit 1; }
+  echo "$(basename "$made"): identical ($(sha256sum <"$made" | cut -c1-16))"
+done

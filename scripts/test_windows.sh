@@ -19,6 +19,8 @@ fi
 
 echo "== cross-build for Windows"
 "$root/scripts/build.sh" "$build" --preset windows
+# The zip, packed by CPack from the install rules.
+cpack -G ZIP -B "$build" --config "$build/CPackConfig.cmake" >/dev/null
 echo "ufo.exe: $(stat -c %s "$build/dist/ufo.exe") bytes; DLLs it needs:" \
   "$(x86_64-w64-mingw32-objdump -p "$build/dist/ufo.exe" | awk '/DLL Name/ { printf "%s ", $3 }')"
 unzip -l "$build"/ufo-*-windows.zip | tail -1

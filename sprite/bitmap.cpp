@@ -27,22 +27,18 @@ constexpr ErrorSite PositionSite{0x0157, 0x019A};
 constexpr ErrorSite SkipSite{0x0157, 0x01B2};
 constexpr ErrorSite CloseSite{0x0157, 0x01E0};
 
-void Check(int error, const GameFile& file, const char* operation, ErrorSite site) {
-    if (error != 0) FatalError(error, site, FileErrorDetail(file, operation, error));
-}
-
 } // namespace
 
 void LoadBitmap(const Text& name, Sprite& sprite) {
     GameFile file;
-    Check(FileOpen(file, name), file, "open", OpenSite);
-    Check(FileSeek(file, WidthOffset), file, "seek", SeekWidthSite);
-    Check(FileRead(file, sprite.Width), file, "read the width", ReadWidthSite);
-    Check(FileSeek(file, HeightOffset), file, "seek", SeekHeightSite);
-    Check(FileRead(file, sprite.Height), file, "read the height", ReadHeightSite);
-    Check(FileSeek(file, PixelOffset), file, "seek", SeekPixelsSite);
+    CheckFile(FileOpen(file, name), file, "open", OpenSite);
+    CheckFile(FileSeek(file, WidthOffset), file, "seek", SeekWidthSite);
+    CheckFile(FileRead(file, sprite.Width), file, "read the width", ReadWidthSite);
+    CheckFile(FileSeek(file, HeightOffset), file, "seek", SeekHeightSite);
+    CheckFile(FileRead(file, sprite.Height), file, "read the height", ReadHeightSite);
+    CheckFile(FileSeek(file, PixelOffset), file, "seek", SeekPixelsSite);
     std::int32_t size = 0;
-    Check(FileSize(file, size), file, "query the size", SizeSite);
+    CheckFile(FileSize(file, size), file, "query the size", SizeSite);
     if (sprite.Height == 0) {
         char detail[300];
         std::snprintf(detail, sizeof detail, "%s: the picture is 0 rows high", file.Name);
@@ -62,12 +58,12 @@ void LoadBitmap(const Text& name, Sprite& sprite) {
     for (int fileRow = 0; fileRow < sprite.Height; ++fileRow) {
         const int row = sprite.Height - 1 - fileRow; // rows are stored bottom-up
         for (int column = 0; column < sprite.Width; ++column)
-            Check(FileRead(file, sprite.Image[column][row]), file, "read a pixel", ReadPixelSite);
+            CheckFile(FileRead(file, sprite.Image[column][row]), file, "read a pixel", ReadPixelSite);
         if (padding > 0) {
             std::int32_t position = 0;
-            Check(FilePosition(file, position), file, "query the position", PositionSite);
-            Check(FileSeek(file, position + padding), file, "seek", SkipSite);
+            CheckFile(FilePosition(file, position), file, "query the position", PositionSite);
+            CheckFile(FileSeek(file, position + padding), file, "seek", SkipSite);
         }
     }
-    Check(FileClose(file), file, "close", CloseSite);
+    CheckFile(FileClose(file), file, "close", CloseSite);
 }

@@ -8,8 +8,6 @@ inline std::int16_t At(int base, int offset) {
     return static_cast<std::int16_t>(base + offset);
 }
 
-constexpr std::uint8_t SeeThrough = 255;
-
 } // namespace
 
 void SaveBackground(std::int16_t x, std::int16_t y, Sprite& sprite) {
@@ -64,7 +62,7 @@ void EraseSpriteTrail(std::int16_t x, std::int16_t y, std::int16_t dx, std::int1
             const bool movedInside =
                 movedC >= 0 && movedC <= width - 1 && movedR >= 0 && movedR <= height - 1;
             const bool uncovered = movedInside && sprite.Image[movedC][movedR] == sprite.TransparentColor &&
-                                   sprite.Image[c][r] != SeeThrough;
+                                   sprite.Image[c][r] != SeeThroughColor;
             if (uncovered || (dx > 0 && c < dx) || (dx < 0 && c > dx + width - 1) || (dy > 0 && r < dy) ||
                 (dy < 0 && r > dy + height - 1))
                 PutPixel(At(x, c), At(y, r), sprite.Background[c][r]);

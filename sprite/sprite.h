@@ -8,6 +8,9 @@
 constexpr int SpriteMaxWidth = 36;
 constexpr int SpriteMaxHeight = 48;
 
+// The colour a see-through picture shows the scene through.
+constexpr std::uint8_t SeeThroughColor = 255;
+
 struct Sprite {
     std::uint8_t Image[SpriteMaxWidth][SpriteMaxHeight];      // [column][row]
     std::uint8_t Background[SpriteMaxWidth][SpriteMaxHeight]; // [column][row]

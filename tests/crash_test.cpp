@@ -222,6 +222,8 @@ TEST(Debris, KeysAreReadOneCodePerFrameAndOnlyEscEnds) {
         const Outcome outcome = RunRoutine([] { CrashSequence(); });
         EXPECT_EQ(outcome.ExitCode, 0);
         EXPECT_EQ(outcome.Pauses, c.Frames);
+        // Each frame of the pieces lasts its 10 ms pause; the start-up's waits count 1 ms each.
+        EXPECT_EQ(outcome.VirtualMs, 10 * c.Frames + outcome.EventWaits);
     }
 }
 

@@ -28,6 +28,7 @@ struct FrameView {
     double X, Y, VX, VY;
     std::int16_t Fuel;
     std::uint8_t Key;
+    std::int64_t VirtualMs; // when the pause ended
     ScreenCopy Screen;
     std::shared_ptr<Sprite> Flames[3]; // down, left, right, as drawn in this frame
 };
@@ -47,7 +48,7 @@ Flight Fly(std::vector<ScriptedKey> keys, int frames, std::function<void(int)> p
     scenario.MaxPauses = frames + 1;
     auto flight = std::make_shared<Flight>();
     scenario.OnPause = [flight, poke, screens](int pause) {
-        FrameView view{CraftX, CraftY, CraftVX, CraftVY, Fuel, Key, {}, {}};
+        FrameView view{CraftX, CraftY, CraftVX, CraftVY, Fuel, Key, HeadlessResult().VirtualMs, {}, {}};
         if (screens) {
             view.Screen = CopyScreen();
             view.Flames[0] = std::make_shared<Sprite>(FlameDown);
@@ -89,7 +90,13 @@ TEST(Flight, WithoutKeysTheCraftDriftsRightAndFalls) {
         EXPECT_NEAR(frame.Y, y, 1e-9);
         EXPECT_NEAR(frame.VY, 0.1 + 0.02 * n, 1e-9);
         EXPECT_EQ(frame.Fuel, 200);
+        // A frame lasts its pause and nothing else on the virtual clock.
+        if (n > 1) {
+            EXPECT_EQ(frame.VirtualMs - flight.Frames[static_cast<std::size_t>(n - 2)].VirtualMs, 10) << n;
+        }
     }
+    // The one wait at the prompt counts a millisecond on the virtual clock.
+    EXPECT_EQ(flight.Ended.VirtualMs, 10 * flight.Ended.Pauses + flight.Ended.EventWaits);
     ExpectGauge(CopyScreen(), "\x9Azemanyag : 200 l.");
 }
 

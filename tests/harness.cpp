@@ -61,6 +61,7 @@ Outcome RunRoutine(const std::function<void()>& routine) {
     outcome.Diagnostic = record.Diagnostic;
     outcome.Pauses = record.Pauses;
     outcome.EventWaits = record.EventWaits;
+    outcome.VirtualMs = record.VirtualMs;
     return outcome;
 }
 

@@ -17,6 +17,7 @@ struct Outcome {
     std::string Diagnostic;
     int Pauses = 0;
     int EventWaits = 0;
+    std::int64_t VirtualMs = 0; // the time the pauses and waits took on the virtual clock
 };
 
 struct Scenario {

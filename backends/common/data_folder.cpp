@@ -1,9 +1,9 @@
 #include "data_folder.h"
 
+#include "backends/backend.h"
 #include "platform/files.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -12,40 +12,67 @@ namespace {
 // Kept out of the stack: a file record holds its read buffer.
 GameFile Probe;
 
-// Whether the palette is there as the game would open it; a palette that is there but cannot be
-// opened counts as there, so that the game reports the player's own file.
+} // namespace
+
 bool PaletteInCurrentDirectory() {
     const int error = FileOpen(Probe, MakeText("Ufo.pal"));
     if (error == 0) FileClose(Probe);
+    // ENOENT is 2 on Windows too, the system's own number for a missing file.
     return error != ENOENT;
 }
-
-} // namespace
 
 bool UseDataFolderWhenMissing(const char* folder) {
     if (PaletteInCurrentDirectory()) return false;
     if (chdir(folder) != 0) {
-        std::fprintf(stderr, "ufo: %s: %s\n", folder, std::strerror(errno));
+        FileUseDataFolder(folder, errno);
         return false;
+    }
+    FileUseDataFolder(folder, 0);
+    return true;
+}
+
+bool DataFolderBeside(const char* program, const char* relative, char* folder, std::size_t capacity) {
+    std::size_t length = 0;
+    if (relative[0] != '/') {
+        const char* slash = std::strrchr(program, '/');
+        length = slash == nullptr ? 0 : static_cast<std::size_t>(slash - program);
+        if (length + 1 > capacity) return false;
+        std::memcpy(folder, program, length);
+    }
+    folder[length] = '\0';
+    for (const char* part = relative; *part != '\0';) {
+        const char* end = std::strchr(part, '/');
+        const std::size_t size = end == nullptr ? std::strlen(part) : static_cast<std::size_t>(end - part);
+        if (size == 2 && part[0] == '.' && part[1] == '.') {
+            char* up = std::strrchr(folder, '/');
+            length = up == nullptr ? 0 : static_cast<std::size_t>(up - folder);
+            folder[length] = '\0';
+        } else if (size != 0 && !(size == 1 && part[0] == '.')) {
+            if (length + 1 + size + 1 > capacity) return false;
+            folder[length++] = '/';
+            std::memcpy(folder + length, part, size);
+            length += size;
+            folder[length] = '\0';
+        }
+        part += end == nullptr ? size : size + 1;
+    }
+    if (length == 0) {
+        if (capacity < 2) return false;
+        std::strcpy(folder, "/");
     }
     return true;
 }
 
 void UseInstalledDataFolder() {
 #ifdef UFO_DATA_FROM_PROGRAM
-    // The program's own path, with its name replaced by the data folder relative to it, so that
-    // an installation works wherever its prefix was put.
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-    const std::size_t relative = std::strlen(UFO_DATA_FROM_PROGRAM);
-    if (length <= 0 || static_cast<std::size_t>(length) + relative + 2 > sizeof path) {
-        std::fputs("ufo: cannot tell where the program is installed\n", stderr);
+    // The program's own path, so that an installation works wherever its prefix was put.
+    static char program[4096], folder[4096];
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+    if (length > 0) program[length] = '\0';
+    if (length <= 0 || !DataFolderBeside(program, UFO_DATA_FROM_PROGRAM, folder, sizeof folder)) {
+        BackendWriteDiagnostic("ufo: cannot tell where the program is installed\n");
         return;
     }
-    path[length] = '\0';
-    char* slash = std::strrchr(path, '/');
-    if (slash == nullptr) return;
-    std::memcpy(slash + 1, UFO_DATA_FROM_PROGRAM, relative + 1);
-    UseDataFolderWhenMissing(path);
+    UseDataFolderWhenMissing(folder);
 #endif
 }

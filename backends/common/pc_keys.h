@@ -53,7 +53,8 @@ inline constexpr std::uint8_t LetterScans[26] = {30, 48, 46, 32, 18, 33, 34, 35,
                                                  49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 // The keys the translation knows, by their place on the keyboard (a letter key is named for the
-// letter a US keyboard prints on it). Each run of names is in keyboard order.
+// letter a US keyboard prints on it). Each run of names is in keyboard order, kept as rows.
+// clang-format off
 enum class PcKey : std::uint8_t {
     Other, // any key the rules have nothing for
     Escape,
@@ -67,6 +68,7 @@ enum class PcKey : std::uint8_t {
     // The top row's digits, 1 to 9 then 0.
     Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9, Digit0,
 };
+// clang-format on
 
 // The modifiers as the PC would see them: AltGr, which types characters, counts as neither Ctrl
 // nor Alt (each backend knows how its system reports it).

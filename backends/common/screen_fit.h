@@ -6,7 +6,7 @@ struct ScreenPlace {
     int Scale;
     int Left;
     int Top;
-    int Width;  // the picture's width in the window, Scale times the screen's
+    int Width; // the picture's width in the window, Scale times the screen's
     int Height;
 };
 

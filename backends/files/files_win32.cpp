@@ -1,8 +1,9 @@
 // The operating system's files on Windows, confined to the current directory. The file system
 // itself ignores letter case, as the one the game was made for did, and its error numbers for the
 // common failures are DOS's own (2 file not found, 5 access denied), which the game reports.
-#include "platform/files.h"
+#include "backends/files/files_win32.h"
 
+#include "platform/files.h"
 #include "platform/text.h"
 #include "backends/win32/win32_text.h"
 
@@ -61,6 +62,14 @@ void ToWide(const char* name, wchar_t* wide, std::size_t capacity) {
     wide[count] = L'\0';
 }
 
+// Both handles lead to the same file of the same volume.
+bool SameFile(HANDLE a, HANDLE b) {
+    BY_HANDLE_FILE_INFORMATION first{}, second{};
+    return GetFileInformationByHandle(a, &first) && GetFileInformationByHandle(b, &second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
 } // namespace
 
 int StoreOpen(const char* name, int& handle, std::int32_t& size) {
@@ -73,18 +82,37 @@ int StoreOpen(const char* name, int& handle, std::int32_t& size) {
     wchar_t wide[Text::Capacity + 1];
     ToWide(name, wide, sizeof wide / sizeof wide[0]);
     // A link is opened as itself, never followed: it could lead out of the folder.
-    const HANDLE file =
-        CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    HANDLE file = CreateFileW(wide, GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
     // The attributes and the size alone: the full information asks the volume too, which
     // costs a hundred times more under Wine, and the game opens three files every frame.
     FILE_ATTRIBUTE_TAG_INFO kind{};
-    LARGE_INTEGER bytes{};
     if (GetFileType(file) != FILE_TYPE_DISK ||
         !GetFileInformationByHandleEx(file, FileAttributeTagInfo, &kind, sizeof kind) ||
-        (kind.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
-        !GetFileSizeEx(file, &bytes)) {
+        !OpensAsGameFile(kind.FileAttributes, kind.ReparseTag)) {
+        CloseHandle(file);
+        return ERROR_ACCESS_DENIED;
+    }
+    if ((kind.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        // A file kept elsewhere (a cloud placeholder, say) gives its data only when opened the
+        // usual way, which lets its keeper fetch it. The name is looked at once more in between:
+        // whatever it leads to now must be the file looked at.
+        const HANDLE data =
+            CreateFileW(wide, GENERIC_READ, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const DWORD error = GetLastError();
+        const bool same = data != INVALID_HANDLE_VALUE && SameFile(file, data);
+        CloseHandle(file);
+        if (data == INVALID_HANDLE_VALUE) return static_cast<int>(error);
+        if (!same) {
+            CloseHandle(data);
+            return ERROR_ACCESS_DENIED;
+        }
+        file = data;
+    }
+    LARGE_INTEGER bytes{};
+    if (!GetFileSizeEx(file, &bytes)) {
         CloseHandle(file);
         return ERROR_ACCESS_DENIED;
     }

@@ -36,7 +36,7 @@ struct HeadlessRecord {
     std::int64_t VirtualMs = 0;
     int EventWaits = 0;
     int WindowOpens = 0;
-    std::string EndedTitle; // set when the last picture is kept on show
+    std::string EndedTitle; // set when the last picture is kept on show, in UTF-8
 };
 
 // Starts a fresh run: a new script, the virtual clock at 0, nothing recorded yet.

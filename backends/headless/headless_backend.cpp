@@ -1,6 +1,7 @@
 #include "backends/headless/headless.h"
 
 #include "backends/backend.h"
+#include "backends/common/cp437_text.h"
 #include "platform/graphics.h"
 
 #include <utility>
@@ -71,5 +72,7 @@ void BackendWriteDiagnostic(const char* line) {
 }
 
 void BackendShowEnded(const char* title) {
-    Record.EndedTitle = title;
+    char utf8[1024];
+    Cp437ToUtf8(title, utf8, sizeof utf8);
+    Record.EndedTitle = utf8;
 }

@@ -1,44 +1,10 @@
 #include "backends/sdl/sdl_gamepad.h"
 
-#include "platform/keyboard.h"
-#include "backends/common/key_repeat.h"
-#include "backends/common/pc_keys.h"
+#include "backends/common/gamepad_keys.h"
 #include "backends/sdl/quiet_stderr.h"
+#include "platform/keyboard.h"
 
 namespace {
-
-// The keys a gamepad can hold, one bit each.
-enum HeldKey : unsigned {
-    HeldUp = 1u << 0,
-    HeldLeft = 1u << 1,
-    HeldRight = 1u << 2,
-    HeldDown = 1u << 3,
-    HeldSouth = 1u << 4, // the south button (A), which gives Up
-};
-
-constexpr KeyPress UpPress{0, ScanUp};
-constexpr KeyPress LeftPress{0, ScanLeft};
-constexpr KeyPress RightPress{0, ScanRight};
-constexpr KeyPress DownPress{0, ScanDown};
-constexpr KeyPress SpacePress{' ', 57}; // any other button: a key that only answers the prompts
-
-KeyPress PressOf(unsigned held) {
-    switch (held) {
-    case HeldUp:
-        return UpPress;
-    case HeldLeft:
-        return LeftPress;
-    case HeldRight:
-        return RightPress;
-    default:
-        return DownPress;
-    }
-}
-
-// A stick counts as pushed past half way and as let go below a third, so that a stick resting
-// near the line does not flutter.
-constexpr Sint16 StickPushed = 16384;
-constexpr Sint16 StickReleased = 10923;
 
 constexpr int MaxControllers = 8;
 
@@ -47,13 +13,14 @@ struct Controller {
     SDL_JoystickID Id;
     unsigned Buttons; // held through the D-pad and the south button
     unsigned Stick;   // held through the left stick
+    int StickX;       // where the left stick stands
+    int StickY;
 };
 
 struct GamepadState {
     bool Started;
     Controller Controllers[MaxControllers];
-    unsigned Held;    // what all controllers together hold
-    KeyRepeat Repeat; // the last key held down, which repeats as the keyboard's does
+    GamepadKeys Keys; // what all controllers together hold, and the key that repeats
 };
 GamepadState Pads;
 
@@ -68,51 +35,34 @@ void Update(Uint32 nowMs) {
     unsigned held = 0;
     for (const Controller& controller : Pads.Controllers)
         held |= controller.Buttons | controller.Stick;
-    if ((held & HeldSouth) != 0) held = (held & ~HeldSouth) | HeldUp;
-    const unsigned entered = held & ~Pads.Held;
-    for (unsigned key = HeldUp; key <= HeldDown; key <<= 1)
-        if ((entered & key) != 0) {
-            PushKeyPress(PressOf(key));
-            StartRepeat(Pads.Repeat, key, nowMs);
-        }
-    if ((held & Pads.Repeat.Key) == 0) StopRepeat(Pads.Repeat);
-    Pads.Held = held;
+    UpdateGamepadKeys(Pads.Keys, held, nowMs);
 }
 
 unsigned ButtonKey(Uint8 button) {
     switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
-        return HeldUp;
+        return PadUp;
     case SDL_CONTROLLER_BUTTON_A:
-        return HeldSouth;
+        return PadSouth;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        return HeldLeft;
+        return PadLeft;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        return HeldRight;
+        return PadRight;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-        return HeldDown;
+        return PadDown;
     default:
         return 0;
     }
 }
 
 void StickMoved(Controller& controller, Uint8 axis, Sint16 value) {
-    unsigned negative = 0;
-    unsigned positive = 0;
-    if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
-        negative = HeldLeft;
-        positive = HeldRight;
-    } else if (axis == SDL_CONTROLLER_AXIS_LEFTY) {
-        negative = HeldUp; // the stick's y grows downwards
-        positive = HeldDown;
-    } else {
+    if (axis == SDL_CONTROLLER_AXIS_LEFTX)
+        controller.StickX = value;
+    else if (axis == SDL_CONTROLLER_AXIS_LEFTY)
+        controller.StickY = value; // the stick's y grows downwards
+    else
         return;
-    }
-    unsigned& stick = controller.Stick;
-    if (value <= -StickPushed) stick |= negative;
-    if (value > -StickReleased) stick &= ~negative;
-    if (value >= StickPushed) stick |= positive;
-    if (value < StickReleased) stick &= ~positive;
+    controller.Stick = StickHeld(controller.Stick, controller.StickX, controller.StickY);
 }
 
 void Open(int deviceIndex) {
@@ -120,7 +70,7 @@ void Open(int deviceIndex) {
     if (id < 0 || Find(id) != nullptr) return;
     for (Controller& controller : Pads.Controllers)
         if (controller.Handle == nullptr) {
-            controller = Controller{SDL_GameControllerOpen(deviceIndex), id, 0, 0};
+            controller = Controller{SDL_GameControllerOpen(deviceIndex), id, 0, 0, 0, 0};
             return;
         }
 }
@@ -164,12 +114,10 @@ bool GamepadHandleEvent(const SDL_Event& event) {
                 controller->Buttons &= ~key;
             Update(at);
         } else if (down) {
-            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START)
-                PushKeyPress(EnterPress);
-            else if (event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
-                PushKeyPress(EscapePress);
-            else
-                PushKeyPress(SpacePress);
+            const Uint8 button = event.cbutton.button;
+            PressGamepadButton(button == SDL_CONTROLLER_BUTTON_START  ? GamepadButton::Start
+                               : button == SDL_CONTROLLER_BUTTON_BACK ? GamepadButton::Back
+                                                                      : GamepadButton::Other);
         }
         return true;
     }
@@ -186,13 +134,11 @@ bool GamepadHandleEvent(const SDL_Event& event) {
 }
 
 void GamepadRepeat(Uint32 nowMs) {
-    const KeyPress press = PressOf(Pads.Repeat.Key);
-    for (int due = TakeDueRepeats(Pads.Repeat, nowMs, TypeAheadCapacity); due > 0; --due)
-        PushKeyPress(press);
+    RepeatGamepadKeys(Pads.Keys, nowMs);
 }
 
 int GamepadMsUntilRepeat(Uint32 nowMs) {
-    return MsUntilRepeat(Pads.Repeat, nowMs);
+    return MsUntilRepeat(Pads.Keys.Repeat, nowMs);
 }
 
 int GamepadWaitLimitMs(Uint32 nowMs) {

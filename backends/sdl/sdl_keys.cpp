@@ -19,24 +19,24 @@ struct KeyOfScancode {
     PcKey Key;
 };
 constexpr KeyOfScancode Keys[] = {
-    {SDL_SCANCODE_ESCAPE, PcKey::Escape},  {SDL_SCANCODE_RETURN, PcKey::Enter},
-    {SDL_SCANCODE_KP_ENTER, PcKey::Enter}, {SDL_SCANCODE_BACKSPACE, PcKey::Backspace},
-    {SDL_SCANCODE_TAB, PcKey::Tab},        {SDL_SCANCODE_UP, PcKey::Up},
-    {SDL_SCANCODE_LEFT, PcKey::Left},      {SDL_SCANCODE_RIGHT, PcKey::Right},
-    {SDL_SCANCODE_DOWN, PcKey::Down},      {SDL_SCANCODE_HOME, PcKey::Home},
-    {SDL_SCANCODE_END, PcKey::End},        {SDL_SCANCODE_PAGEUP, PcKey::PageUp},
+    {SDL_SCANCODE_ESCAPE, PcKey::Escape},     {SDL_SCANCODE_RETURN, PcKey::Enter},
+    {SDL_SCANCODE_KP_ENTER, PcKey::Enter},    {SDL_SCANCODE_BACKSPACE, PcKey::Backspace},
+    {SDL_SCANCODE_TAB, PcKey::Tab},           {SDL_SCANCODE_UP, PcKey::Up},
+    {SDL_SCANCODE_LEFT, PcKey::Left},         {SDL_SCANCODE_RIGHT, PcKey::Right},
+    {SDL_SCANCODE_DOWN, PcKey::Down},         {SDL_SCANCODE_HOME, PcKey::Home},
+    {SDL_SCANCODE_END, PcKey::End},           {SDL_SCANCODE_PAGEUP, PcKey::PageUp},
     {SDL_SCANCODE_PAGEDOWN, PcKey::PageDown}, {SDL_SCANCODE_INSERT, PcKey::Insert},
-    {SDL_SCANCODE_DELETE, PcKey::Delete},  {SDL_SCANCODE_F11, PcKey::F11},
+    {SDL_SCANCODE_DELETE, PcKey::Delete},     {SDL_SCANCODE_F11, PcKey::F11},
     {SDL_SCANCODE_F12, PcKey::F12},
 };
 
 // The keypad's keys with NumLock off, when they do not type digits.
 constexpr KeyOfScancode KeypadKeys[] = {
-    {SDL_SCANCODE_KP_8, PcKey::Up},       {SDL_SCANCODE_KP_4, PcKey::Left},
-    {SDL_SCANCODE_KP_6, PcKey::Right},    {SDL_SCANCODE_KP_2, PcKey::Down},
-    {SDL_SCANCODE_KP_7, PcKey::Home},     {SDL_SCANCODE_KP_1, PcKey::End},
-    {SDL_SCANCODE_KP_9, PcKey::PageUp},   {SDL_SCANCODE_KP_3, PcKey::PageDown},
-    {SDL_SCANCODE_KP_0, PcKey::Insert},   {SDL_SCANCODE_KP_PERIOD, PcKey::Delete},
+    {SDL_SCANCODE_KP_8, PcKey::Up},     {SDL_SCANCODE_KP_4, PcKey::Left},
+    {SDL_SCANCODE_KP_6, PcKey::Right},  {SDL_SCANCODE_KP_2, PcKey::Down},
+    {SDL_SCANCODE_KP_7, PcKey::Home},   {SDL_SCANCODE_KP_1, PcKey::End},
+    {SDL_SCANCODE_KP_9, PcKey::PageUp}, {SDL_SCANCODE_KP_3, PcKey::PageDown},
+    {SDL_SCANCODE_KP_0, PcKey::Insert}, {SDL_SCANCODE_KP_PERIOD, PcKey::Delete},
 };
 
 PcKey KeyOf(SDL_Scancode scancode, bool numLock) {

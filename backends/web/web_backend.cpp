@@ -3,10 +3,11 @@
 // (the stack is put aside and taken up again), so keys arrive and the picture is shown meanwhile.
 #include "backends/backend.h"
 
+#include "backends/common/cp437_text.h"
 #include "backends/common/pacing.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "backends/web/web_held.h"
+#include "backends/common/key_repeat.h"
 #include "backends/web/web_keys.h"
 
 #include <emscripten.h>
@@ -42,7 +43,7 @@ struct PageState {
     bool CanvasUp = false;
     bool Ended = false;
     unsigned Held[HeldSources] = {};
-    WebHeldState Repeat;
+    HeldKeys Repeat;
     // The browser's display frames set the rhythm of presents; what a present costs is noted.
     PresentPacing Pacing;
 };
@@ -94,7 +95,7 @@ bool Push(KeyPress press) {
 }
 
 void GiveRepeats() {
-    WebHeldRepeat(Page.Repeat, TickMs(), Push);
+    RepeatHeldKeys(Page.Repeat, TickMs(), Push);
 }
 
 WebKeyEvent EventOf(const EmscriptenKeyboardEvent& event) {
@@ -129,11 +130,11 @@ EMSCRIPTEN_KEEPALIVE void WebPressKey(int code, int scan) {
     WebWake();
 }
 
-// What one source holds now (0 the touch buttons, 1 the gamepads), as WebHeldKey bits.
+// What one source holds now (0 the touch buttons, 1 the gamepads), as HeldKey bits.
 EMSCRIPTEN_KEEPALIVE void WebSetHeld(int source, int held) {
     if (!Page.CanvasUp || Page.Ended || source < 0 || source >= HeldSources) return;
     Page.Held[source] = static_cast<unsigned>(held);
-    WebHeldUpdate(Page.Repeat, Page.Held[FromTouch] | Page.Held[FromGamepad], TickMs(), Push);
+    UpdateHeldKeys(Page.Repeat, Page.Held[FromTouch] | Page.Held[FromGamepad], TickMs(), Push);
     WebWake();
 }
 
@@ -219,5 +220,7 @@ void BackendWriteDiagnostic(const char* line) {
 }
 
 void BackendShowEnded(const char* title) {
-    WebShowEnded(title);
+    char utf8[1024];
+    Cp437ToUtf8(title, utf8, sizeof utf8);
+    WebShowEnded(utf8);
 }

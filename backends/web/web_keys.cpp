@@ -39,7 +39,7 @@ struct KeyOfName {
     PcKey Key;
 };
 constexpr KeyOfName Keys[] = {
-    {"Escape", PcKey::Escape},   {"Enter", PcKey::Enter},          {"NumpadEnter", PcKey::Enter},
+    {"Escape", PcKey::Escape},       {"Enter", PcKey::Enter}, {"NumpadEnter", PcKey::Enter},
     {"Backspace", PcKey::Backspace}, {"Tab", PcKey::Tab},
 };
 // The code of the key itself, and the key value the keypad gives with NumLock off.

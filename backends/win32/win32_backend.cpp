@@ -7,6 +7,8 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/text.h"
+#include "backends/win32/late_wake.h"
+#include "backends/win32/win32_gamepad.h"
 #include "backends/win32/win32_keys.h"
 #include "backends/win32/win32_text.h"
 
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -39,10 +42,11 @@ struct WindowState {
     HWND Window = nullptr;
     HANDLE Timer = nullptr;
     bool HighResolutionTimer = false;
+    LateWake Late;
     ScreenBitmap Bitmap{};
     std::int64_t CounterFrequency = 0;
     PresentPacing Pacing;
-    bool NeedsRedraw = false;       // the window lost its picture (resize, uncovered)
+    bool NeedsRedraw = false; // the window lost its picture (resize, uncovered)
     bool CloseRequested = false;
     bool Fullscreen = false;
     WINDOWPLACEMENT WindowedPlacement{};
@@ -84,10 +88,25 @@ void SetUpStreams() {
     Std.Seen = Std.Output != nullptr || Std.Error != nullptr;
 }
 
+// The streams carry UTF-8. A console is given the characters themselves, which it shows whatever
+// its code page; a file or a pipe gets the bytes.
 void WriteAll(HANDLE handle, const char* bytes, std::size_t count) {
+    DWORD mode = 0;
+    const bool console = handle != nullptr && GetConsoleMode(handle, &mode);
     while (handle != nullptr && count > 0) {
         DWORD written = 0;
-        if (!WriteFile(handle, bytes, static_cast<DWORD>(count), &written, nullptr) || written == 0) return;
+        if (console) {
+            // A piece at a time, each ending where a character ends.
+            std::size_t piece = std::min<std::size_t>(count, 512);
+            while (piece < count && piece > 1 && (static_cast<unsigned char>(bytes[piece]) & 0xC0) == 0x80)
+                --piece;
+            wchar_t wide[520];
+            const int units = Utf8ToWide(bytes, piece, wide, sizeof wide / sizeof wide[0]);
+            if (units > 0 && !WriteConsoleW(handle, wide, static_cast<DWORD>(units), &written, nullptr)) return;
+            written = static_cast<DWORD>(piece);
+        } else if (!WriteFile(handle, bytes, static_cast<DWORD>(count), &written, nullptr) || written == 0) {
+            return;
+        }
         bytes += written;
         count -= written;
     }
@@ -100,15 +119,13 @@ void Remember(const char* bytes, std::size_t count) {
     Std.WrittenLength += count;
 }
 
-// Started from Explorer nobody sees standard output: an error is shown where the player looks.
-void ShowErrorBox() {
+// Started from Explorer or a shortcut nobody sees standard output: an error, or the answer to
+// --help, is shown where the player looks.
+void ShowWrittenBox(int exitCode) {
     if (Std.Seen || Std.WrittenLength == 0) return;
     wchar_t message[sizeof Std.Written];
-    std::size_t length = 0;
-    for (std::size_t i = 0; i < Std.WrittenLength; ++i)
-        message[length++] = Cp437ToWide(Std.Written[i]);
-    message[length] = L'\0';
-    MessageBoxW(Win.Window, message, L"Ufo", MB_OK | MB_ICONERROR);
+    Utf8ToWide(Std.Written, Std.WrittenLength, message, sizeof message / sizeof message[0]);
+    MessageBoxW(Win.Window, message, L"Ufo", MB_OK | (exitCode != 0 ? MB_ICONERROR : MB_ICONINFORMATION));
 }
 
 std::int64_t NowNs() {
@@ -154,8 +171,8 @@ void Paint(HDC dc) {
         if (margin.right > margin.left && margin.bottom > margin.top) FillRect(dc, &margin, black);
     UpdateColorTable();
     SetStretchBltMode(dc, COLORONCOLOR);
-    StretchDIBits(dc, left, top, place.Width, place.Height, 0, 0, ScreenWidth, ScreenHeight,
-                  Display.Pixels, reinterpret_cast<const BITMAPINFO*>(&Win.Bitmap), DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(dc, left, top, place.Width, place.Height, 0, 0, ScreenWidth, ScreenHeight, Display.Pixels,
+                  reinterpret_cast<const BITMAPINFO*>(&Win.Bitmap), DIB_RGB_COLORS, SRCCOPY);
 }
 
 void Present() {
@@ -171,6 +188,8 @@ void Present() {
 bool PictureWaiting() {
     return Win.Window != nullptr && (Display.Changed || Win.NeedsRedraw);
 }
+
+void UpdateCursor();
 
 // A borderless window over the whole of the monitor the window is on, and back.
 void ToggleFullscreen() {
@@ -198,6 +217,7 @@ void ToggleFullscreen() {
         Win.Fullscreen = false;
     }
     Win.NeedsRedraw = true;
+    UpdateCursor();
 }
 
 Win32Modifiers CurrentModifiers() {
@@ -211,11 +231,49 @@ Win32Modifiers CurrentModifiers() {
     return modifiers;
 }
 
-// The window's frame for a client area of the given size at the window's DPI.
-SIZE FrameFor(int clientWidth, int clientHeight) {
+// The per-monitor calls came with Windows 10 (1607); older systems frame every window alike.
+using AdjustWindowRectExForDpiCall = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
+
+struct DpiCalls {
+    bool Looked = false;
+    AdjustWindowRectExForDpiCall AdjustForDpi = nullptr;
+    GetDpiForWindowCall DpiForWindow = nullptr;
+};
+DpiCalls Dpi;
+
+template <typename Call>
+Call User32Call(const char* name) {
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    return user32 == nullptr ? nullptr : reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(user32, name)));
+}
+
+// The window's frame for a client area of the given size at the window's DPI: its borders and
+// title bar grow with the monitor's scale.
+SIZE FrameFor(HWND window, int clientWidth, int clientHeight) {
+    if (!Dpi.Looked) {
+        Dpi.Looked = true;
+        Dpi.AdjustForDpi = User32Call<AdjustWindowRectExForDpiCall>("AdjustWindowRectExForDpi");
+        Dpi.DpiForWindow = User32Call<GetDpiForWindowCall>("GetDpiForWindow");
+    }
     RECT rect{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    const UINT dpi = window != nullptr && Dpi.DpiForWindow != nullptr ? Dpi.DpiForWindow(window) : 0;
+    if (Dpi.AdjustForDpi == nullptr || dpi == 0 || !Dpi.AdjustForDpi(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi))
+        AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0);
     return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// The pointer has nothing to do in the game; in the full screen it is hidden, in the window it
+// stays, so that the frame can be taken hold of.
+HCURSOR CursorShown() {
+    return Win.Fullscreen ? nullptr : LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+}
+
+// After a switch the pointer keeps its old shape until it moves: it is set at once when it is
+// over the game.
+void UpdateCursor() {
+    POINT at{};
+    if (GetCursorPos(&at) && WindowFromPoint(at) == Win.Window) SetCursor(CursorShown());
 }
 
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -259,13 +317,19 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         }
         return 0;
     }
+    case WM_SETCURSOR:
+        if (LOWORD(lParam) == HTCLIENT) {
+            SetCursor(CursorShown());
+            return TRUE;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
     case WM_ERASEBKGND:
         return 1; // painting covers every pixel
     case WM_SIZE:
         Win.NeedsRedraw = true;
         return 0;
     case WM_GETMINMAXINFO: {
-        const SIZE frame = FrameFor(ScreenWidth, ScreenHeight);
+        const SIZE frame = FrameFor(window, ScreenWidth, ScreenHeight);
         auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
         limits->ptMinTrackSize = POINT{frame.cx, frame.cy};
         return 0;
@@ -290,31 +354,35 @@ void PumpMessages() {
         DispatchMessageW(&message);
         if (Win.CloseRequested) BackendExit(0);
     }
+    GamepadPoll(GetTickCount());
 }
 
-// Waking from a wait takes a while; the last stretch is waited out awake, so that a pause ends
-// on time.
-std::int64_t AwakeNs() {
-    return Win.HighResolutionTimer ? 600'000 : 1'500'000;
-}
-
-// Sleeps until the deadline or a message, whichever comes first.
+// Sleeps until the deadline or a message, whichever comes first. The timer wakes late, so it is
+// asked to wake as much earlier as its wakes lately came late; the short rest, a tenth of a
+// millisecond or so, is waited out awake.
 void WaitUntil(std::int64_t deadlineNs) {
+    // Shorter sleeps than this cost more in waking than they save.
+    constexpr std::int64_t ShortestSleepNs = 100'000;
     const std::int64_t now = NowNs();
-    if (deadlineNs - now > AwakeNs() && Win.Timer != nullptr) {
+    const std::int64_t askNs = EarlyWakeNs(Win.Late, deadlineNs);
+    if (askNs - now > ShortestSleepNs && Win.Timer != nullptr) {
         // The timer counts in 100 ns steps; negative is relative to now.
         LARGE_INTEGER due{};
-        due.QuadPart = -(deadlineNs - AwakeNs() - now) / 100;
+        due.QuadPart = -(askNs - now) / 100;
         if (SetWaitableTimer(Win.Timer, &due, 0, nullptr, nullptr, FALSE)) {
-            if (Win.Window != nullptr)
-                MsgWaitForMultipleObjectsEx(1, &Win.Timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-            else
-                WaitForSingleObject(Win.Timer, INFINITE);
+            const DWORD woken =
+                Win.Window != nullptr
+                    ? MsgWaitForMultipleObjectsEx(1, &Win.Timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE)
+                    : WaitForSingleObject(Win.Timer, INFINITE);
+            // Only the timer's own wakes tell how late it is; a message wakes at once.
+            if (woken == WAIT_OBJECT_0) NoteWake(Win.Late, askNs, NowNs());
             return;
         }
     }
-    while (NowNs() < deadlineNs) {
-    }
+    // Spun out rather than yielded: on a busy machine a yield hands the core away for a whole time
+    // slice, far longer than the rest of the wait.
+    while (NowNs() < deadlineNs)
+        YieldProcessor();
 }
 
 void SetUpClock() {
@@ -361,23 +429,35 @@ bool BackendOpenWindow() {
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = WindowProcedure;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    // The craft's icon, at the sizes the title bar, Alt+Tab and the taskbar ask for.
+    const auto icon = [instance](int width, int height) {
+        return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(width),
+                                             GetSystemMetrics(height), LR_DEFAULTCOLOR));
+    };
+    windowClass.hIcon = icon(SM_CXICON, SM_CYICON);
+    windowClass.hIconSm = icon(SM_CXSMICON, SM_CYSMICON);
     if (windowClass.hIcon == nullptr)
         windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
-    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    // Set on every move over the window (WM_SETCURSOR).
+    windowClass.hCursor = nullptr;
     windowClass.lpszClassName = WindowClassName;
     if (RegisterClassExW(&windowClass) == 0) {
         Diagnose("no window can be opened");
         return false;
     }
     const int scale = StartScale();
-    const SIZE frame = FrameFor(ScreenWidth * scale, ScreenHeight * scale);
+    const SIZE frame = FrameFor(nullptr, ScreenWidth * scale, ScreenHeight * scale);
     Win.Window = CreateWindowExW(0, WindowClassName, L"Ufo", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                  CW_USEDEFAULT, frame.cx, frame.cy, nullptr, nullptr, instance, nullptr);
     if (Win.Window == nullptr) {
         Diagnose("no window can be opened");
         return false;
     }
+    // The monitor's scale is known once the window is on it.
+    const SIZE scaledFrame = FrameFor(Win.Window, ScreenWidth * scale, ScreenHeight * scale);
+    if (scaledFrame.cx != frame.cx || scaledFrame.cy != frame.cy)
+        SetWindowPos(Win.Window, nullptr, 0, 0, scaledFrame.cx, scaledFrame.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     Win.Bitmap.Header.biSize = sizeof(BITMAPINFOHEADER);
     Win.Bitmap.Header.biWidth = ScreenWidth;
     Win.Bitmap.Header.biHeight = -ScreenHeight; // the top row first, as the screen keeps it
@@ -393,6 +473,7 @@ bool BackendOpenWindow() {
     ShowWindow(Win.Window, SW_SHOWNORMAL);
     UpdateWindow(Win.Window);
     Win.NeedsRedraw = true;
+    GamepadStart();
     return true;
 }
 
@@ -409,7 +490,9 @@ void BackendWaitForEvent() {
     SetUpClock();
     PumpMessages();
     PresentIfDue(Win.Pacing, PacedWin32Window);
-    const auto timeoutMs = static_cast<DWORD>(EventWaitMs(Win.Pacing, PictureWaiting(), NowNs()));
+    auto timeoutMs = static_cast<DWORD>(EventWaitMs(Win.Pacing, PictureWaiting(), NowNs()));
+    const int padMs = GamepadWaitLimitMs(GetTickCount());
+    if (padMs >= 0) timeoutMs = std::min(timeoutMs, static_cast<DWORD>(padMs));
     if (Win.Window == nullptr) {
         Sleep(100);
         return;
@@ -418,7 +501,7 @@ void BackendWaitForEvent() {
 }
 
 void BackendExit(int exitCode) {
-    if (exitCode != 0) ShowErrorBox();
+    ShowWrittenBox(exitCode);
     if (Win.Window != nullptr) {
         const HWND window = Win.Window;
         Win.Window = nullptr;
@@ -451,6 +534,10 @@ void BackendWriteDiagnostic(const char* line) {
 
 void BackendShowEnded(const char* title) {
     if (Win.Window == nullptr) return;
-    wchar_t wide[512];
-    if (MultiByteToWideChar(CP_UTF8, 0, title, -1, wide, 512) > 0) SetWindowTextW(Win.Window, wide);
+    wchar_t wide[256];
+    std::size_t length = 0;
+    for (; title[length] != '\0' && length + 1 < std::size(wide); ++length)
+        wide[length] = Cp437ToWide(title[length]);
+    wide[length] = L'\0';
+    SetWindowTextW(Win.Window, wide);
 }

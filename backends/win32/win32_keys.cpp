@@ -76,7 +76,8 @@ bool TranslateWin32KeyDown(std::uint8_t scanCode, bool extended, unsigned virtua
     PcKeyDown down;
     down.Key = KeyOf(scanCode, extended, modifiers.NumLock);
     // The virtual key of a letter follows the layout's letter.
-    down.LayoutChar = virtualKey >= VirtualA && virtualKey <= VirtualZ ? static_cast<char32_t>(virtualKey) : 0;
+    down.LayoutChar =
+        virtualKey >= VirtualA && virtualKey <= VirtualZ ? static_cast<char32_t>(virtualKey) : 0;
     down.Modifiers = PcModifiers{modifiers.Shift, CtrlHeld(modifiers), AltHeld(modifiers)};
     return TranslatePcKey(down, press);
 }

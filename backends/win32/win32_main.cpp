@@ -1,11 +1,15 @@
 #include "game/entry.h"
 #include "platform/arguments.h"
 #include "backends/backend.h"
+#include "backends/win32/win32_program.h"
 
 // A GUI program: no console opens with the window; the backend finds the parent's. Ending through
-// the backend also shows a usage error in a message box when nobody reads the streams.
-int main(int argc, char** argv) {
-    if (const int exitCode = AnswerArguments(argc, argv); exitCode >= 0) BackendExit(exitCode);
+// the backend also shows an answer in a message box when nobody reads the streams.
+int main() {
+    const ProgramArguments& arguments = ReadProgramArguments();
+    if (const int exitCode = AnswerArguments(arguments.Count, arguments.Values); exitCode >= 0)
+        BackendExit(exitCode);
+    UseProgramFolderWhenMissing();
     RunGame();
     return 0;
 }

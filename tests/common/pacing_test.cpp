@@ -19,7 +19,7 @@ struct Shown {
 class FakeWindow : public PacedWindow {
   public:
     std::int64_t Clock = 0;
-    bool Changed = false;         // the game drew since the last present
+    bool Changed = false;          // the game drew since the last present
     std::int64_t PresentTakes = 0; // what a present costs on this fake display
     std::vector<Shown> Presents;
     std::vector<std::int64_t> Wakes;
@@ -51,6 +51,19 @@ struct PacingTest : testing::Test {
         Window.Clock += workNs;
         Window.Changed = true;
         PausePresenting(Pacing, Window, pauseMs);
+    }
+
+    // A display whose presents take 3 ms, the last of which ended at 0.
+    void SlowPresents() {
+        Window.PresentTakes = 3 * Ms;
+        NotePresent(Pacing, -3 * Ms, 0);
+    }
+
+    // A pause begun at startNs with a changed picture.
+    void ChangedPictureAndPause(std::int64_t startNs, int ms) {
+        Window.Clock = startNs;
+        Window.Changed = true;
+        PausePresenting(Pacing, Window, ms);
     }
 };
 
@@ -96,11 +109,8 @@ TEST_F(PacingTest, APictureChangedEveryFrameGoesOutAtMostOnceARefresh) {
 TEST_F(PacingTest, APresentFallingDueInsideAPauseIsMadeThenWhenItEndsInTime) {
     // The last present ended at 0; the next falls due at 16, inside the pause from 10 to 20, and
     // ends at 19.
-    Window.PresentTakes = 3 * Ms;
-    NotePresent(Pacing, -3 * Ms, 0);
-    Window.Clock = 10 * Ms;
-    Window.Changed = true;
-    PausePresenting(Pacing, Window, 10);
+    SlowPresents();
+    ChangedPictureAndPause(10 * Ms, 10);
     ASSERT_EQ(Window.Presents.size(), 1u);
     EXPECT_EQ(Window.Presents[0].StartNs, 16 * Ms);
     EXPECT_EQ(Window.Clock, 20 * Ms);
@@ -109,11 +119,8 @@ TEST_F(PacingTest, APresentFallingDueInsideAPauseIsMadeThenWhenItEndsInTime) {
 TEST_F(PacingTest, APresentThatWouldEndAfterThePauseWaitsForTheNextPause) {
     // Due at 16 but the pause ends at 18 and a present takes 3 ms: the pause sleeps to its end,
     // and the next pause begins with the present.
-    Window.PresentTakes = 3 * Ms;
-    NotePresent(Pacing, -3 * Ms, 0);
-    Window.Clock = 8 * Ms;
-    Window.Changed = true;
-    PausePresenting(Pacing, Window, 10);
+    SlowPresents();
+    ChangedPictureAndPause(8 * Ms, 10);
     EXPECT_TRUE(Window.Presents.empty());
     EXPECT_EQ(Window.Clock, 18 * Ms) << "the pause ended late";
     EXPECT_EQ(Window.Wakes, std::vector<std::int64_t>{18 * Ms}) << "woken for a present it cannot make";
@@ -124,11 +131,8 @@ TEST_F(PacingTest, APresentThatWouldEndAfterThePauseWaitsForTheNextPause) {
 
 TEST_F(PacingTest, APauseBeginsWithADuePresentWhateverItCosts) {
     // Pauses shorter than a present: were the present held back for fitting, it never went out.
-    Window.PresentTakes = 3 * Ms;
-    NotePresent(Pacing, -3 * Ms, 0);
-    Window.Clock = 100 * Ms;
-    Window.Changed = true;
-    PausePresenting(Pacing, Window, 2);
+    SlowPresents();
+    ChangedPictureAndPause(100 * Ms, 2);
     ASSERT_EQ(Window.Presents.size(), 1u);
     EXPECT_EQ(Window.Presents[0].StartNs, 100 * Ms);
 }
@@ -184,10 +188,9 @@ TEST(EventWait, AWaitLastsAQuarterSecondOrUntilAWaitingPictureMayGoOut) {
         std::int64_t NowNs;
         int WaitMs;
     } cases[] = {
-        {false, 101 * Ms, 250},
-        {true, 101 * Ms, 16},         // 15 ms to the refresh, and a little past it
-        {true, 110 * Ms + 500'000, 6}, // 5.5 ms to go
-        {true, 116 * Ms, 1},          // due now: the caller presents first
+        {false, 101 * Ms, 250},        {true, 101 * Ms, 16}, // 15 ms to the refresh, and a little past it
+        {true, 110 * Ms + 500'000, 6},                       // 5.5 ms to go
+        {true, 116 * Ms, 1},                                 // due now: the caller presents first
         {true, 300 * Ms, 1},
     };
     for (const auto& c : cases)

@@ -6,18 +6,43 @@
 #include "game/entry.h"
 #include "game/flight.h"
 #include "game/state.h"
+#include "game/world.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
 #include "backends/common/standard_streams.h"
 #include "sprite/sprite.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 
-constexpr double ColumnWidth = 80;
-constexpr double GroundBase = 479;
+// UFO_E2E_FRAMES names a file that gets a line "frames nanoseconds" every 10 frames, from the
+// game's own clock: the window tests measure the frame rate with it while the display is stormed.
+// The build links every call of BackendPause through here.
+extern "C" void __real__Z12BackendPausei(int ms);
+extern "C" void __wrap__Z12BackendPausei(int ms) {
+    static int log = -2;
+    static long frames = 0;
+    if (log == -2) {
+        const char* path = std::getenv("UFO_E2E_FRAMES");
+        log = path == nullptr ? -1 : open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    }
+    __real__Z12BackendPausei(ms);
+    if (log >= 0 && ++frames % 10 == 0) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        char line[64];
+        const int length = std::snprintf(line, sizeof line, "%ld %lld\n", frames,
+                                         static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
+        if (write(log, line, static_cast<std::size_t>(length)) < 0) log = -1;
+    }
+}
+
+namespace {
 
 bool ReadStart(const char* name, double (&values)[4]) {
     const char* text = std::getenv(name);
@@ -43,6 +68,7 @@ void PlaceCraft(double x, double y, double vx, double vy) {
 
 int main() {
     OpenClosedStandardStreams();
+    std::signal(SIGPIPE, SIG_IGN); // as the shipped game
     double start[4] = {};
     const bool atPlace = ReadStart("UFO_E2E_START", start);
     const bool aboveGround = !atPlace && ReadStart("UFO_E2E_ABOVE_GROUND", start);
@@ -52,12 +78,11 @@ int main() {
     PrepareFlight();
     double y = start[1];
     if (aboveGround) {
-        const int column = static_cast<int>(start[0] / ColumnWidth);
-        if (column < 0 || column >= HeightCount) {
+        if (!(start[0] > -ColumnWidth && start[0] < HeightCount * ColumnWidth)) {
             std::fprintf(stderr, "e2e_game: no ground under x = %g\n", start[0]);
             std::exit(3);
         }
-        y = GroundBase - Heights[column] - Craft.Height - start[1];
+        y = GroundUnder(start[0]) - Craft.Height - start[1];
     }
     PlaceCraft(start[0], y, start[2], start[3]);
     // The frame loop of the shipped flight.

@@ -19,20 +19,24 @@ class Crash(WindowTest):
         wait_for(crashed, 10, what="the crash")
         self.assertLess(time.monotonic() - started, 10)
 
-        pictures = []
-        while len(pictures) < 10:
+        # Ten pictures at least, and as many more as it takes to see every piece whole once: a
+        # piece may stay under later ones for a while, longer when a loaded machine's screenshots
+        # come slowly.
+        pictures, seen = [], set()
+        deadline = time.monotonic() + 10
+        while len(pictures) < 10 or (seen != set(range(1, 15)) and time.monotonic() < deadline):
             time.sleep(0.15)
-            pictures.append(self.session.picture_at(*first.place()))
-        seen = set()
-        for n, picture in enumerate(pictures):
+            picture = self.session.picture_at(*first.place())
+            n = len(pictures)
             self.assertEqual(picture.find_sprite(self.files.craft), [], f"the craft is back in picture {n}")
             shown = {p for p, piece in enumerate(self.files.pieces, 1) if picture.find_sprite(piece)}
             # Pieces drawn later may cover earlier ones, but most show whole.
             self.assertGreaterEqual(len(shown), 7, f"picture {n} shows only pieces {sorted(shown)}")
             seen |= shown
             if n:
-                self.assert_changed(picture, pictures[n - 1], f"pictures {n - 1} and {n} are the same")
-        self.assertEqual(seen, set(range(1, 15)), "pieces never shown whole")
+                self.assert_changed(picture, pictures[-1], f"pictures {n - 1} and {n} are the same")
+            pictures.append(picture)
+        self.assertEqual(seen, set(range(1, 15)), f"pieces never shown whole in {len(pictures)} pictures")
 
         self.session.key("Escape")
         self.assert_ends_with(game, 0)

@@ -75,15 +75,14 @@ class FullScreenWithoutWindowManager(WindowTest):
         def whole():
             picture = self.session.picture(game)
             seen.append(picture and picture.place())
-            return picture if picture and picture.place() == (0, 32, 2) else None
+            # Until the game presents again, a resized window may show something else.
+            return picture if picture and picture.place() == (0, 32, 2) and picture.idx == start.idx else None
 
-        picture = wait_for(whole, 10, what="the whole picture over the screen", seen=seen)
-        self.assert_same_picture(picture, start, "the full-screen picture")
+        picture = wait_for(whole, 10, what="the whole picture, the same, over the screen", seen=seen)
         self.assertEqual(picture.scaling_errors(), 0)
         self.session.key("alt+Return")
-        back = wait_for(lambda: (lambda p: p if p and p.place() == start.place() else None)(self.session.picture(game)),
-                        10, what="the window back in its place")
-        self.assert_same_picture(back, start, "the picture back in the window")
+        wait_for(lambda: (lambda p: p and p.place() == start.place() and p.idx == start.idx)(self.session.picture(game)),
+                 10, what="the same picture back in the window in its place")
         self.session.start_flight(game)
         self.session.key("Escape")
         self.assert_ends_with(game, 0)
@@ -96,7 +95,7 @@ class Console(unittest.TestCase):
         result = run_game(env=env)
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout, b"BGI Error: Graphics not initialized (use InitGraph)\r\n")
-        self.assertEqual(result.stderr, b"ufo: no window can be opened: no display found\n")
+        self.assertEqual(result.stderr, b"ufo: no window can be opened: no display named (DISPLAY is not set)\n")
 
     def test_help_and_version_answer_and_other_arguments_are_refused(self):
         cases = [

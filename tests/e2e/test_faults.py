@@ -12,8 +12,10 @@ from ufo_window import PIC_H, PIC_W, WindowTest, main, wait_for
 
 
 class FaultTest(WindowTest):
-    def wait_picture(self, session, left, top, scale, timeout=5):
-        """Waits until the game's window shows only the picture, at this place and scale."""
+    def wait_picture(self, session, left, top, scale, timeout=5, same_as=None):
+        """Waits until the game's window shows only the picture, at this place and scale, and,
+        with same_as, the same picture as that one: a part just uncovered or resized may show
+        something else until the game presents again."""
 
         seen = []
 
@@ -22,9 +24,16 @@ class FaultTest(WindowTest):
             picture = shot and ufo_window.Picture.found(self.files, shot)
             found = picture.place() if picture else shot and (shot.x, shot.y, shot.bounds())
             seen.append(f"{'picture at' if picture else 'window at, non-black area'} {found}")
-            return picture if found == (left, top, scale) else None
+            if found != (left, top, scale):
+                return None
+            if same_as is not None and picture.idx != same_as.idx:
+                differ = sum(1 for a, b in zip(picture.idx, same_as.idx) if a != b)
+                seen.append(f"the picture at {found} with {differ} pixels unlike the one expected")
+                return None
+            return picture
 
-        return wait_for(shown, timeout, what=f"the picture at ({left}, {top}) scaled {scale}x", seen=seen)
+        return wait_for(shown, timeout, what=f"the {'same ' if same_as else ''}picture at ({left}, {top}) "
+                        f"scaled {scale}x", seen=seen)
 
     def assert_moving(self, session, game, count=3):
         """The game keeps presenting: consecutive pictures differ."""
@@ -66,8 +75,8 @@ class Desktop(FaultTest):
         for width, height, scale in sizes:
             with self.subTest(size=(width, height)):
                 session.xdotool("windowsize", str(game.window), str(width), str(height))
-                picture = self.wait_picture(session, (width - PIC_W * scale) // 2, (height - PIC_H * scale) // 2, scale)
-                self.assert_same_picture(picture, start, "the enlarged picture")
+                picture = self.wait_picture(session, (width - PIC_W * scale) // 2, (height - PIC_H * scale) // 2,
+                                            scale, same_as=start)
                 self.assertEqual(picture.scaling_errors(), 0)
 
         # And while the craft flies.
@@ -88,23 +97,23 @@ class Desktop(FaultTest):
                     session.key("alt+Return")
                     if managed:
                         # The whole 1280 x 1024 screen fits 2x, with bars above and below.
-                        picture = self.wait_picture(session, 0, 32, 2)
                         if phase == "prompt":
-                            self.assert_same_picture(picture, start, "the full-screen picture")
+                            picture = self.wait_picture(session, 0, 32, 2, same_as=start)
                             self.assertEqual(picture.scaling_errors(), 0)
                         else:
+                            self.wait_picture(session, 0, 32, 2)
                             self.assert_moving(session, game)
                     else:
                         # Nobody resizes the window: it is enough that the game carries on.
                         time.sleep(0.5)
                         self.assertTrue(game.alive())
                     session.key("alt+Return")
-                    back = self.wait_picture(session, start.left, start.top, start.scale)
                     if phase == "prompt":
                         # Alt+Enter is not the key that starts the game.
-                        self.assert_same_picture(back, start, "the picture back in the window")
+                        self.wait_picture(session, *start.place(), same_as=start)
                         session.start_flight(game)
                     else:
+                        back = self.wait_picture(session, *start.place())
                         self.assert_changed(back, before, "the flight stood still in full screen")
                 self.assertEqual(session.close_button(), 0)
                 self.assert_ends_with(game, 0)
@@ -118,8 +127,7 @@ class Desktop(FaultTest):
         self.assertTrue(game.alive())
         helper.kill()
         helper.wait(timeout=10)
-        picture = self.wait_picture(session, start.left, start.top, 1)
-        self.assert_same_picture(picture, start, "the uncovered picture")
+        self.wait_picture(session, *start.place(), same_as=start)
 
         session.xdotool("windowfocus", str(game.window))  # the player clicks the game again
         session.start_flight(game)
@@ -140,15 +148,15 @@ class Desktop(FaultTest):
         session = self.new_session(window_manager=True)
         game, start = self.launch(session=session)
 
-        def iconified_for(seconds):
+        def iconified_for(seconds, same_as=None):
             session.xdotool("windowminimize", str(game.window))
             wait_for(lambda: not session.geometry(game.window)[4], 5, what="the window to be iconified")
             time.sleep(seconds)
             self.assertTrue(game.alive())
             session.xdotool("windowmap", str(game.window))
-            return self.wait_picture(session, start.left, start.top, 1)
+            return self.wait_picture(session, *start.place(), same_as=same_as)
 
-        self.assert_same_picture(iconified_for(0.3), start, "the restored picture")
+        iconified_for(0.3, same_as=start)
         session.start_flight(game)
         # Iconified in flight for longer than the fall takes: it comes back crashed.
         self.assertEqual(iconified_for(2.5).find_sprite(self.files.craft), [])

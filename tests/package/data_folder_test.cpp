@@ -1,8 +1,13 @@
 // The installed game's choice between the current directory and its data folder.
 #include "backends/common/data_folder.h"
+#include "platform/files.h"
+
+#include "backends/backend.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +15,17 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// What the backend was given to say on standard error.
+std::string Diagnostics;
+
+} // namespace
+
+void BackendWriteDiagnostic(const char* line) {
+    Diagnostics += line;
+}
 
 namespace {
 
@@ -26,13 +42,24 @@ class DataFolder : public testing::Test {
         fs::current_path(root / "here");
     }
     void TearDown() override {
+        FileUseDataFolder(nullptr, 0);
         fs::current_path(before);
+        fs::permissions(root / "locked", fs::perms::owner_all, std::filesystem::perm_options::add,
+                        ignored);
         fs::remove_all(root);
+    }
+    // What the game's open of a file says, as its diagnostic line would.
+    static std::string Opened(const char* name, int& error) {
+        static GameFile file;
+        error = FileOpen(file, MakeText(name));
+        if (error == 0) FileClose(file);
+        return error == 0 ? "" : FileErrorDetail(file, "open", error);
     }
     static void Touch(const fs::path& path) { std::ofstream(path) << std::string(768, '\0'); }
     bool InInstalledFolder() const { return fs::equivalent(fs::current_path(), root / "installed"); }
 
     fs::path before, root;
+    std::error_code ignored;
 };
 
 TEST_F(DataFolder, APaletteTheGameWouldFindKeepsTheCurrentDirectory) {
@@ -67,13 +94,80 @@ TEST_F(DataFolder, TwoPalettesDifferingInCaseAreNoneAsTheGameSeesThem) {
     EXPECT_TRUE(InInstalledFolder());
 }
 
-TEST_F(DataFolder, AMissingDataFolderLeavesTheCurrentDirectoryAndSaysSo) {
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(UseDataFolderWhenMissing((root / "gone").c_str()));
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(fs::equivalent(fs::current_path(), root / "here"));
-    EXPECT_NE(said.find((root / "gone").string()), std::string::npos) << said;
-    EXPECT_NE(said.find("No such file"), std::string::npos) << said;
+TEST_F(DataFolder, AFolderThatCannotBeEnteredFailsTheOpensWithItsOwnReason) {
+    // A folder the player may not read, one that is gone, and a file where the folder should be.
+    fs::create_directory(root / "locked");
+    Touch(root / "locked" / "Ufo.pal");
+    fs::permissions(root / "locked", fs::perms::owner_read | fs::perms::owner_write);
+    Touch(root / "plain");
+    struct Case {
+        fs::path Folder;
+        int Error;
+    };
+    std::vector<Case> cases = {{root / "gone", ENOENT}, {root / "plain" / "sub", ENOTDIR}};
+    // The superuser enters any folder.
+    if (::geteuid() != 0) cases.push_back({root / "locked", EACCES});
+    for (const auto& [folder, reason] : cases) {
+        Diagnostics.clear();
+        EXPECT_FALSE(UseDataFolderWhenMissing(folder.c_str())) << folder;
+        // Said once, by the game's open of its palette, and not before.
+        EXPECT_EQ(Diagnostics, "");
+        EXPECT_TRUE(fs::equivalent(fs::current_path(), root / "here"));
+        int error = 0;
+        const std::string said = Opened("Ufo.pal", error);
+        EXPECT_EQ(error, reason) << folder;
+        EXPECT_NE(said.find("Ufo.pal: cannot open: not in the current directory"), std::string::npos) << said;
+        const std::string why = reason == ENOENT ? "no such folder" : std::strerror(reason);
+        EXPECT_NE(said.find("data folder " + folder.string() + " cannot be read: " + why),
+                  std::string::npos)
+            << said;
+        FileUseDataFolder(nullptr, 0);
+    }
+}
+
+TEST_F(DataFolder, FailuresInsideTheDataFolderNameIt) {
+    Touch(root / "installed" / "ufo.bmp");
+    fs::resize_file(root / "installed" / "ufo.bmp", 0);
+    ASSERT_TRUE(UseDataFolderWhenMissing((root / "installed").c_str()));
+    const std::string where = "the game's data folder " + (root / "installed").string() +
+                              ", read as the current directory holds no Ufo.pal";
+    int error = 0;
+    EXPECT_EQ(Opened("Ufo.pal", error), "");
+    const std::string missing = Opened("crash3.bmp", error);
+    EXPECT_EQ(error, 2);
+    EXPECT_EQ(missing, "crash3.bmp: cannot open: no such file in " + where);
+
+    static GameFile empty;
+    ASSERT_EQ(FileOpen(empty, MakeText("ufo.bmp")), 0);
+    std::uint8_t byte = 0;
+    ASSERT_EQ(FileRead(empty, byte), ReadPastEnd);
+    EXPECT_EQ(std::string(FileErrorDetail(empty, "read", ReadPastEnd)),
+              "ufo.bmp: cannot read: the file ends too early, in " + where);
+    FileClose(empty);
+}
+
+TEST(DataFolderBeside, FoldsThePathFromTheProgramsFolder) {
+    const struct {
+        const char* Program;
+        const char* Relative;
+        const char* Folder;
+    } cases[] = {
+        {"/usr/games/ufo", "../share/games/ufo", "/usr/share/games/ufo"},
+        {"/opt/ufo/bin/ufo", "../share/games/ufo", "/opt/ufo/share/games/ufo"},
+        {"/usr/games/ufo", "./../share//games/./ufo/", "/usr/share/games/ufo"},
+        {"/usr/games/ufo", ".", "/usr/games"},
+        {"/ufo", "../../share/games/ufo", "/share/games/ufo"},
+        {"/usr/games/ufo", "../..", "/"},
+        {"/usr/games/ufo", "/srv/games/ufo", "/srv/games/ufo"},
+    };
+    for (const auto& c : cases) {
+        char folder[64];
+        ASSERT_TRUE(DataFolderBeside(c.Program, c.Relative, folder, sizeof folder)) << c.Program << " " << c.Relative;
+        EXPECT_STREQ(folder, c.Folder) << c.Program << " " << c.Relative;
+    }
+    char small[20];
+    EXPECT_FALSE(DataFolderBeside("/usr/games/ufo", "../share/games/ufo", small, sizeof small));
+    EXPECT_TRUE(DataFolderBeside("/usr/games/ufo", "../share/games/ufo", small, 21));
 }
 
 } // namespace

@@ -1,13 +1,15 @@
 """Starts the installed game as a player does, on a private virtual X server: from a folder without
 its files, from the menu entry's command, and from a folder with the player's own palette. Each
 time the start prompt must show in the palette's exact colours, and Esc in flight must end the game
-with 0.
+with 0. Run as root, it also locks the data folder and starts the game as another user, who must be
+told which folder could not be read and why.
 
 Usage: installed_game.py --game /usr/games/ufo --desktop <entry> --data <data folder> [--font <glyphs>]
 """
 
 import argparse
 import os
+import pwd
 import re
 import shlex
 import shutil
@@ -149,6 +151,44 @@ class InstalledGame(unittest.TestCase):
             out.write(palette)
         picture = self.play([ARGS.game], folder, own)
         self.assertNotEqual(picture.files.palette[SKY], GameFiles(ARGS.data).palette[SKY])
+
+    @unittest.skipUnless(os.geteuid() == 0, "needs root, to lock the data folder and play as another user")
+    def test_a_data_folder_the_player_may_not_read_is_named_with_its_error(self):
+        player = pwd.getpwnam("nobody")
+        folder = self.empty_folder()
+        os.chown(folder, player.pw_uid, player.pw_gid)
+        mode = os.stat(ARGS.data).st_mode
+        os.chmod(ARGS.data, 0o700)
+        self.addCleanup(os.chmod, ARGS.data, mode)
+
+        def become_player():
+            os.setgroups([])
+            os.setgid(player.pw_gid)
+            os.setuid(player.pw_uid)
+
+        for attempt in range(1, START_ATTEMPTS + 1):
+            display = XvfbServer.started((SCREEN_W, SCREEN_H))
+            self.addCleanup(display.close)
+            env = dict(display.env, HOME=folder)
+            game = GameProcess([ARGS.game], folder, env, preexec_fn=become_player)
+            self.addCleanup(game.stop)
+            try:
+                code = game.proc.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                self.fail("the game did not end")
+            said = f"stdout {game.stdout()!r}, stderr {game.stderr()!r}"
+            if code == 1 and b"display" in game.stderr():
+                print(f"attempt {attempt}: the game could not open its display: {said}", file=sys.stderr)
+                continue
+            break
+        else:
+            self.fail(f"the game did not start in {START_ATTEMPTS} attempts")
+        # The palette's open, with the reason the folder gave, naming the folder as installed.
+        self.assertEqual(code, 13, said)
+        self.assertEqual(game.stdout(), b"Runtime error 013 at 0100:002B.\r\n", said)
+        folder_named = os.path.normpath(ARGS.data)
+        self.assertIn(f"ufo: Ufo.pal: cannot open: not in the current directory, and the game's data folder "
+                      f"{folder_named} cannot be read: Permission denied (error 13)".encode(), game.stderr(), said)
 
 
 def main():

@@ -11,6 +11,7 @@ the ready-to-run folder.
                          [--linux-bench build/bench/window_bench --linux-dist build/dist]
 """
 import argparse
+import ctypes
 import os
 import re
 import select
@@ -53,7 +54,8 @@ class Session:
         except BaseException:
             self.xvfb.close()
             raise
-        self.env = self.wine.env
+        # Wine reads the names of the files and the arguments in the locale's character set.
+        self.env = dict(self.wine.env, LC_ALL="C.UTF-8")
         self.scratch = self.wine.scratch
 
     def close(self):
@@ -144,11 +146,11 @@ class WindowTest(unittest.TestCase):
             self.game.stop()
             wait_for(lambda: not self.session.game_windows(), 30, "the window to go")
 
-    def start(self):
+    def start(self, make_game=None):
         """Starts the game and waits for its window; a start that failed for want of a display is
         tried again, anything else is the game's fault."""
         for _ in range(START_ATTEMPTS):
-            self.game = Game(self.session)
+            self.game = make_game() if make_game else Game(self.session)
             windows = wait_for(lambda: self.session.game_windows() or self.game.process.poll() is not None, 60,
                                "the game's window")
             if windows is not True:
@@ -288,6 +290,110 @@ class ArgumentsTest(unittest.TestCase):
         self.assertEqual(SESSION.game_windows(), [], "no window for an answer")
 
 
+class GameElsewhere(Game):
+    """ufo.exe in a folder of its own, whose name the ANSI code page cannot hold, started from
+    another folder (a shortcut's "Start in", a launcher's) holding the given files."""
+
+    def __init__(self, session, start_files=()):
+        self.session = session
+        root = tempfile.mkdtemp(prefix="elsewhere-", dir=session.scratch)
+        self.folder = os.path.join(root, "Játékok", "Űrhajó ÜFÓ")
+        shutil.copytree(session.dist, self.folder)
+        self.start_folder = os.path.join(root, "start")
+        os.makedirs(self.start_folder)
+        for name, data in start_files:
+            with open(os.path.join(self.start_folder, name), "wb") as file:
+                file.write(data)
+        self.out_path = os.path.join(root, "stdout.txt")
+        self.err_path = os.path.join(root, "stderr.txt")
+        with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
+            self.process = subprocess.Popen(["wine", os.path.join(self.folder, "ufo.exe")], cwd=self.start_folder,
+                                            env=session.env, stdout=out, stderr=err, stdin=subprocess.DEVNULL)
+
+
+class ProgramFolderTest(unittest.TestCase):
+    """Started from another folder, the exe reads its files from its own; a palette in the
+    current folder, the player's own, still wins."""
+
+    setUp, tearDown, start, focus, wait_for_view = (
+        WindowTest.setUp, WindowTest.tearDown, WindowTest.start, WindowTest.focus, WindowTest.wait_for_view)
+
+    def test_started_from_another_folder_it_plays_with_the_files_beside_it(self):
+        self.start(lambda: GameElsewhere(self.session))
+        self.wait_for_view(lambda p: p.at(320, 10) == SKY and p.at(600, 479) == GROUND and p.shows_prompt(),
+                           "the landscape and the prompt drawn from the files beside the exe")
+        self.focus()
+        self.session.xdotool("key", "space")
+        self.wait_for_view(lambda p: p.unknown == 0 and not p.shows_prompt(), "the flight")
+        self.session.xdotool("key", "Escape")
+        self.assertEqual(self.game.wait_exit(), 0)
+        self.assertEqual(self.game.stdout(), b"")
+
+    def test_a_palette_in_the_current_folder_is_the_one_read(self):
+        # Too short to be read whole, under a name of other letter case: its error shows it was the one.
+        self.game = GameElsewhere(self.session, start_files=[("UFO.PAL", bytes(100))])
+        self.assertEqual(self.game.wait_exit(), 100)
+        self.assertRegex(self.game.stdout(), rb"^Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n$")
+
+
+class XFixesCursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
+def pointer_shown(display):
+    """Whether the pointer shows anything where it is: some pixel of its image is not see-through."""
+    xlib = ctypes.CDLL("libX11.so.6")
+    xfixes = ctypes.CDLL("libXfixes.so.3")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xlib.XFree.argtypes = [ctypes.c_void_p]
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(XFixesCursorImage)
+    xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    connection = xlib.XOpenDisplay(display.encode())
+    if not connection:
+        raise AssertionError(f"cannot open {display}")
+    try:
+        image = xfixes.XFixesGetCursorImage(connection)
+        if not image:
+            raise AssertionError("no cursor image")
+        try:
+            cursor = image.contents
+            return any(cursor.pixels[i] >> 24 for i in range(cursor.width * cursor.height))
+        finally:
+            xlib.XFree(image)
+    finally:
+        xlib.XCloseDisplay(connection)
+
+
+class PointerTest(unittest.TestCase):
+    """The pointer is hidden over the full screen and shows again over the window."""
+
+    setUp, tearDown, start, focus, wait_for_view, geometry = (
+        WindowTest.setUp, WindowTest.tearDown, WindowTest.start, WindowTest.focus, WindowTest.wait_for_view,
+        WindowTest.geometry)
+
+    def test_hidden_in_the_full_screen_shown_in_the_window(self):
+        self.start()
+        self.wait_for_view(lambda p: p.at(320, 10) == SKY, "the picture")
+        x, y, w, h = self.geometry()
+        self.session.xdotool("mousemove", str(x + w // 2), str(y + h // 2))
+        display = self.session.env["DISPLAY"]
+        wait_for(lambda: pointer_shown(display), 20, "the pointer over the window")
+        self.focus()
+        self.session.xdotool("key", "alt+Return")
+        wait_for(lambda: self.geometry() == (0, 0, SCREEN_W, SCREEN_H), 20, "the window to fill the screen")
+        wait_for(lambda: not pointer_shown(display), 20, "the pointer to go in the full screen")
+        self.session.xdotool("key", "alt+Return")
+        wait_for(lambda: self.geometry() != (0, 0, SCREEN_W, SCREEN_H), 20, "the window again")
+        x, y, w, h = self.geometry()
+        self.session.xdotool("mousemove", str(x + w // 2 + 1), str(y + h // 2 + 1))
+        wait_for(lambda: pointer_shown(display), 20, "the pointer back over the window")
+
+
 def run_bench(session, frames, windows_exe, linux_exe, linux_dist):
     """The frame period of the flight in the window, under Wine and natively, on one display."""
     folder = tempfile.mkdtemp(prefix="bench-", dir=session.scratch)
@@ -303,7 +409,7 @@ def run_bench(session, frames, windows_exe, linux_exe, linux_dist):
         if result.returncode != 0:
             raise RuntimeError(f"{what}: exit {result.returncode}: {result.stderr}")
         for line in result.stdout.splitlines():
-            if line.startswith("frame period"):
+            if line.startswith(("frame period", "pause")):
                 rows.append(f"{what + ':':28} {line}")
     exe_size = os.path.getsize(os.path.join(session.dist, "ufo.exe"))
     print(f"{'ufo.exe:':28} {exe_size} bytes ({exe_size / 1024:.0f} KiB)")

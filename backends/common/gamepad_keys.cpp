@@ -1,0 +1,39 @@
+#include "backends/common/gamepad_keys.h"
+
+#include "backends/common/pc_keys.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+constexpr KeyPress SpacePress{' ', 57}; // a key that only answers the prompts
+
+unsigned Axis(unsigned before, int value, unsigned negative, unsigned positive) {
+    unsigned held = before & (negative | positive);
+    if (value <= -StickPushed) held |= negative;
+    if (value > -StickReleased) held &= ~negative;
+    if (value >= StickPushed) held |= positive;
+    if (value < StickReleased) held &= ~positive;
+    return held;
+}
+
+} // namespace
+
+unsigned StickHeld(unsigned before, int x, int y) {
+    return Axis(before, x, PadLeft, PadRight) | Axis(before, y, PadUp, PadDown);
+}
+
+void UpdateGamepadKeys(GamepadKeys& keys, unsigned held, std::uint32_t nowMs) {
+    if ((held & PadSouth) != 0) held = (held & ~PadSouth) | PadUp;
+    held &= PadUp | PadLeft | PadRight | PadDown;
+    UpdateHeldKeys(keys, held, nowMs, PushKeyPress);
+}
+
+void PressGamepadButton(GamepadButton button) {
+    PushKeyPress(button == GamepadButton::Start  ? EnterPress
+                 : button == GamepadButton::Back ? EscapePress
+                                                 : SpacePress);
+}
+
+void RepeatGamepadKeys(GamepadKeys& keys, std::uint32_t nowMs) {
+    RepeatHeldKeys(keys, nowMs, PushKeyPress);
+}

@@ -1,0 +1,28 @@
+// How late the system's timer wakes a thread, learnt from its own wakes, so that a pause can ask
+// to be woken that much earlier and end on time. Windows' high-resolution timer wakes some tenths
+// of a millisecond late (about 0.85 ms under Wine); the wait then asks for the deadline less what
+// most wakes came late by, and waits out the short rest awake. Times are nanoseconds of one
+// monotonic clock. Plain arithmetic: tested on every build machine.
+#pragma once
+
+#include <cstdint>
+
+struct LateWake {
+    // What most wakes come late by: about nine in ten come no later than this.
+    std::int64_t LateNs = 1'000'000;
+};
+
+// The estimate moves by fixed steps, up when a wake came later than it, down when earlier. Ten
+// times longer steps up than down hold it where one wake in eleven comes later, so a single slow
+// wake barely moves it, while a timer that turns slower is followed within a few dozen wakes.
+constexpr std::int64_t LateWakeStepUpNs = 50'000;
+constexpr std::int64_t LateWakeStepDownNs = 5'000;
+// A wait never asks to be woken more than this early: on a machine so loaded that wakes come
+// later still, the pause stays a sleep rather than a spin.
+constexpr std::int64_t LateWakeMostNs = 3'000'000;
+
+// When to ask the timer to wake, to be awake by deadlineNs.
+std::int64_t EarlyWakeNs(const LateWake& late, std::int64_t deadlineNs);
+
+// Takes note of a wake asked for askedNs that came at wokeNs.
+void NoteWake(LateWake& late, std::int64_t askedNs, std::int64_t wokeNs);

@@ -1,0 +1,62 @@
+#include "backends/win32/win32_program.h"
+
+#include "backends/backend.h"
+#include "backends/common/data_folder.h"
+#include "backends/win32/win32_text.h"
+
+#include <windows.h>
+// Needs the types of windows.h.
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The command line is short; what does not fit is cut, as a console's line would be.
+constexpr int MaxArguments = 32;
+constexpr std::size_t ArgumentBytes = 4096;
+char ArgumentText[ArgumentBytes];
+const char* ArgumentPointers[MaxArguments + 1];
+ProgramArguments Arguments;
+
+} // namespace
+
+const ProgramArguments& ReadProgramArguments() {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::size_t used = 0;
+    Arguments.Count = 0;
+    for (int i = 0; wide != nullptr && i < count && i < MaxArguments; ++i) {
+        const std::size_t room = ArgumentBytes - used;
+        const int bytes = WideToUtf8(wide[i], ArgumentText + used, room);
+        ArgumentPointers[Arguments.Count++] = ArgumentText + used;
+        used += static_cast<std::size_t>(bytes) + 1;
+        if (used >= ArgumentBytes) break;
+    }
+    if (wide != nullptr) LocalFree(wide);
+    if (Arguments.Count == 0) {
+        ArgumentText[0] = '\0';
+        ArgumentPointers[Arguments.Count++] = ArgumentText;
+    }
+    ArgumentPointers[Arguments.Count] = nullptr;
+    Arguments.Values = ArgumentPointers;
+    return Arguments;
+}
+
+void UseProgramFolderWhenMissing() {
+    if (PaletteInCurrentDirectory()) return;
+    // The full path, however long: the folder may lie deep in a synced Desktop.
+    static wchar_t path[32768];
+    const DWORD length = GetModuleFileNameW(nullptr, path, sizeof path / sizeof path[0]);
+    if (length == 0 || length >= sizeof path / sizeof path[0]) return;
+    wchar_t* slash = std::wcsrchr(path, L'\\');
+    if (slash == nullptr) return;
+    *slash = L'\0';
+    if (!SetCurrentDirectoryW(path)) {
+        char line[256];
+        std::snprintf(line, sizeof line, "ufo: cannot read the files beside the program (system error %lu)\n",
+                      GetLastError());
+        BackendWriteDiagnostic(line);
+    }
+}

@@ -1,0 +1,77 @@
+// The Windows backend's rules that are plain arithmetic: which entries of the folder the store
+// opens, and how the timer's lateness is learnt.
+#include "backends/files/files_win32.h"
+#include "backends/win32/late_wake.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+TEST(Win32StoreRule, OpensFilesAndFilesKeptElsewhereButNoLinksOrFolders) {
+    constexpr std::uint32_t Normal = 0x80, Archive = 0x20, Directory = 0x10, Reparse = 0x400;
+    constexpr std::uint32_t Offline = 0x1000, RecallOnDataAccess = 0x400000, Pinned = 0x80000;
+    const struct {
+        const char* What;
+        std::uint32_t Attributes;
+        std::uint32_t Tag;
+        bool Opens;
+    } cases[] = {
+        {"a plain file", Normal, 0, true},
+        {"an archived file", Archive, 0, true},
+        {"a folder", Directory, 0, false},
+        {"a cloud placeholder, not yet fetched", Archive | Reparse | Offline | RecallOnDataAccess, 0x9000001A, true},
+        {"a cloud file kept on the machine", Archive | Reparse | Pinned, 0x9000601A, true},
+        {"a deduplicated file", Archive | Reparse, 0x80000013, true},
+        {"a compressed system file", Archive | Reparse, 0x80000017, true},
+        {"a symbolic link", Archive | Reparse, 0xA000000C, false},
+        {"a junction", Reparse, 0xA0000003, false},
+        {"a link of the Linux subsystem", Reparse, 0xA000001D, false},
+        {"a folder kept in the cloud", Directory | Reparse, 0x9000001A, false},
+        {"a link to a folder", Directory | Reparse, 0xA000000C, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OpensAsGameFile(c.Attributes, c.Tag), c.Opens) << c.What;
+}
+
+// Wakes that come late by lateNs each time, given to the learner count times.
+void Wake(LateWake& late, std::int64_t lateNs, int count) {
+    std::int64_t now = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::int64_t asked = EarlyWakeNs(late, now + 10'000'000);
+        NoteWake(late, asked, asked + lateNs);
+        now += 10'000'000;
+    }
+}
+
+TEST(LateWakeTest, LearnsHowLateTheTimerWakesAndAsksThatMuchEarlier) {
+    const struct {
+        std::int64_t LateNs;
+    } timers[] = {{850'000}, {120'000}, {1'600'000}, {0}};
+    for (const auto& timer : timers) {
+        LateWake late;
+        Wake(late, timer.LateNs, 400);
+        // Held just above the lateness: the wait ends on time, and awake only a step's worth.
+        EXPECT_GE(late.LateNs, timer.LateNs - LateWakeStepDownNs) << timer.LateNs;
+        EXPECT_LE(late.LateNs, timer.LateNs + LateWakeStepUpNs) << timer.LateNs;
+        EXPECT_EQ(EarlyWakeNs(late, 50'000'000), 50'000'000 - late.LateNs);
+    }
+}
+
+TEST(LateWakeTest, OneSlowWakeBarelyMovesItAndAHugeLatenessIsNotFollowed) {
+    LateWake late;
+    Wake(late, 850'000, 200);
+    const std::int64_t settled = late.LateNs;
+    Wake(late, 20'000'000, 1); // the machine was busy once
+    EXPECT_EQ(late.LateNs, settled + LateWakeStepUpNs);
+    Wake(late, 850'000, 20);
+    EXPECT_LE(late.LateNs, settled + LateWakeStepDownNs);
+
+    Wake(late, 50'000'000, 1000); // a timer of the old 15.6 ms tick, or a machine overloaded for good
+    EXPECT_EQ(late.LateNs, LateWakeMostNs);
+    Wake(late, -200'000, 1000); // early wakes count as on time
+    EXPECT_EQ(late.LateNs, 0);
+}
+
+} // namespace
