@@ -358,8 +358,8 @@ void PumpMessages() {
 }
 
 // Sleeps until the deadline or a message, whichever comes first. The timer wakes late, so it is
-// asked to wake as much earlier as its wakes lately came late; the short rest is waited out
-// awake, handing the core to anyone who wants it meanwhile.
+// asked to wake as much earlier as its wakes lately came late; the short rest, a tenth of a
+// millisecond or so, is waited out awake.
 void WaitUntil(std::int64_t deadlineNs) {
     // Shorter sleeps than this cost more in waking than they save.
     constexpr std::int64_t ShortestSleepNs = 100'000;
@@ -379,8 +379,10 @@ void WaitUntil(std::int64_t deadlineNs) {
             return;
         }
     }
+    // Spun out rather than yielded: on a busy machine a yield hands the core away for a whole time
+    // slice, far longer than the rest of the wait.
     while (NowNs() < deadlineNs)
-        SwitchToThread();
+        YieldProcessor();
 }
 
 void SetUpClock() {
