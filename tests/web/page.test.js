@@ -54,18 +54,32 @@ describe('the page', () => {
         const icons = [];
         for (const icon of manifest.icons) {
           const response = await fetch(new URL(icon.src, link));
+          if (icon.type === 'image/svg+xml') {
+            const picture = new Image();
+            picture.src = URL.createObjectURL(await response.blob());
+            await picture.decode();
+            icons.push({ sizes: icon.sizes, ok: response.ok, svg: picture.naturalWidth > 0 });
+            continue;
+          }
           const view = new DataView(await response.arrayBuffer());
           icons.push({ sizes: icon.sizes, ok: response.ok, png: view.getUint32(0) === 0x89504e47,
             size: `${view.getUint32(16)}x${view.getUint32(20)}` });
         }
-        const favicon = await fetch(document.querySelector('link[rel=icon]').href);
-        return { manifest, icons, favicon: favicon.ok && favicon.headers.get('content-type') };
+        const favicons = [];
+        for (const favicon of document.querySelectorAll('link[rel=icon]')) {
+          const response = await fetch(favicon.href);
+          favicons.push(response.ok && response.headers.get('content-type'));
+        }
+        return { manifest, icons, favicons };
       });
       assert.equal(served.manifest.name, 'Ufo');
       assert.equal(served.manifest.start_url, './');
       assert.ok(served.icons.some((icon) => icon.size === '512x512') && served.icons.some((icon) => icon.size === '192x192'));
-      for (const icon of served.icons) assert.deepEqual(icon, { sizes: icon.size, ok: true, png: true, size: icon.size });
-      assert.equal(served.favicon, 'image/png');
+      for (const icon of served.icons) {
+        if ('svg' in icon) assert.deepEqual(icon, { sizes: 'any', ok: true, svg: true });
+        else assert.deepEqual(icon, { sizes: icon.size, ok: true, png: true, size: icon.size });
+      }
+      assert.deepEqual(served.favicons, ['image/svg+xml', 'image/png', 'image/png']);
     });
   });
 
