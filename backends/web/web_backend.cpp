@@ -222,8 +222,10 @@ void BackendPause(int ms) {
         GiveRepeats();
         const std::int64_t leftNs = deadlineNs - NowNs();
         if (leftNs <= 0) break;
-        // Whole milliseconds on the browser's timer; the fraction left, a bare turn of its loop.
-        WebSleep(static_cast<int>(leftNs / NsPerMs), 0);
+        // The nearest whole milliseconds on the browser's timer, which wakes a little late anyway
+        // (asking a millisecond less would wake early, and the rest would take bare turns of the
+        // browser's loop); what a timer leaves, a bare turn or two.
+        WebSleep(static_cast<int>((leftNs + NsPerMs / 2) / NsPerMs), 0);
     }
     WebFrameStarted();
 }
