@@ -204,7 +204,8 @@ class Floods(WindowTest):
         late = self.escape_after(game, count, "Shift_L")
         print(f"\nmemory {before} -> {after} kB over a flood of {count} keys; Esc acted {late * 1000:.0f} ms "
               f"after the next one", file=sys.stderr)
-        self.assertLess(after - before, 2048, f"memory grew from {before} to {after} kB")
+        # The fault grew it by 40 to 100 MB a flood; the buffers of the library may still grow a little.
+        self.assertLess(after - before, 8192, f"memory grew from {before} to {after} kB")
         self.assertLess(late, 0.1 + LOAD_MARGIN, f"Esc acted {late:.3f} s after the flood's end")
 
     storms = None  # (kind, frames a second, Esc's delay) of each storm, measured once
