@@ -2,7 +2,8 @@
 //   window_bench period [frames]  the wall time between the starts of consecutive flight frames,
 //                                 with presenting inside the pause as the game does it, and the
 //                                 pauses themselves; then the same frames with a reference pause
-//                                 that ends exactly 10 ms after its start (the frame's work + 10 ms)
+//                                 that presents and ends exactly 10 ms after its start (the frame's
+//                                 work + 10 ms)
 //   window_bench landed           the success ending waiting for its key, for measuring its CPU
 //                                 use from outside; never ends by itself
 // Runs from the ready-to-run folder.
@@ -49,7 +50,10 @@ extern "C" void __real__Z12BackendPausei(int ms);
 extern "C" void __wrap__Z12BackendPausei(int ms) {
     const std::int64_t start = NowNs();
     if (Pauses.Reference) {
-        // Exactly ms after its start, awake: what a pause should last.
+        // Exactly ms after its start, awake: what a pause should last. It presents as the game's
+        // pause does (a pause of 1 ms begins with the present), so that what presenting leaves the
+        // system to do falls on both loops alike.
+        __real__Z12BackendPausei(1);
         while (NowNs() - start < std::int64_t{ms} * 1'000'000)
             BackendPollEvents();
     } else {

@@ -8,8 +8,7 @@
 # what it made (empty natively, where the target name does that). With the tests, the cross builds
 # also get UFO_SEND_CLOSE_HOST: the window tests' close helper, which talks to the X server. The
 # page and the Windows game also get the icon maker (UFO_MAKE_ICONS and UFO_MAKE_ICONS_FILE,
-# likewise), for the page's manifest and favicon and the exe's icon, and the packer of its icons
-# into an icon file (UFO_MAKE_ICO, UFO_MAKE_ICO_FILE).
+# likewise), for the page's manifest and favicon and the exe's icon file.
 include_guard(GLOBAL)
 
 if(NOT CMAKE_CROSSCOMPILING)
@@ -34,7 +33,7 @@ else()
 endif()
 if(EMSCRIPTEN OR WIN32)
   set(UFO_HOST_ICONS ON)
-  list(APPEND UFO_HOST_BYPRODUCTS ${UFO_HOST_TOOLS_DIR}/make_icons ${UFO_HOST_TOOLS_DIR}/make_ico)
+  list(APPEND UFO_HOST_BYPRODUCTS ${UFO_HOST_TOOLS_DIR}/make_icons)
 else()
   set(UFO_HOST_ICONS OFF)
 endif()
@@ -54,13 +53,9 @@ add_dependencies(make_assets host_tools)
 set(UFO_MAKE_ASSETS make_assets)
 set(UFO_MAKE_ASSETS_FILE ${UFO_MAKE_ASSETS_HOST})
 if(UFO_HOST_ICONS)
-  foreach(tool make_icons make_ico)
-    add_executable(${tool} IMPORTED GLOBAL)
-    set_target_properties(${tool} PROPERTIES IMPORTED_LOCATION ${UFO_HOST_TOOLS_DIR}/${tool})
-    add_dependencies(${tool} host_tools)
-  endforeach()
+  add_executable(make_icons IMPORTED GLOBAL)
+  set_target_properties(make_icons PROPERTIES IMPORTED_LOCATION ${UFO_HOST_TOOLS_DIR}/make_icons)
+  add_dependencies(make_icons host_tools)
   set(UFO_MAKE_ICONS make_icons)
   set(UFO_MAKE_ICONS_FILE ${UFO_HOST_TOOLS_DIR}/make_icons)
-  set(UFO_MAKE_ICO make_ico)
-  set(UFO_MAKE_ICO_FILE ${UFO_HOST_TOOLS_DIR}/make_ico)
 endif()

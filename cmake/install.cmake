@@ -25,6 +25,7 @@ set_target_properties(ufo_installed PROPERTIES OUTPUT_NAME ufo RUNTIME_OUTPUT_DI
                                                ${CMAKE_BINARY_DIR}/installed)
 
 # --- icons, drawn from the craft's picture ------------------------------------------------------
+# ufo.ico is for Windows and is not installed: it is drawn here so that the tests check it.
 find_package(ZLIB REQUIRED)
 add_executable(make_icons tools/make_icons.cpp)
 target_link_libraries(make_icons PRIVATE asset_source ZLIB::ZLIB)

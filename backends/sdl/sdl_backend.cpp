@@ -8,6 +8,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "backends/sdl/quiet_stderr.h"
+#include "backends/sdl/sdl_display_start.h"
 #include "backends/sdl/sdl_gamepad.h"
 #include "backends/sdl/sdl_keys.h"
 #include "backends/sdl/sdl_window_manager.h"
@@ -24,6 +25,9 @@
 #include <memory>
 #ifdef __linux__
 #include <sys/prctl.h>
+#endif
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/resource.h>
 #endif
 
 namespace {
@@ -110,6 +114,34 @@ void Diagnose(const char* what) {
     BackendWriteDiagnostic(line);
 }
 
+void NoDisplay(bool cutOff, const char* fallback) {
+    char why[400];
+    DescribeDisplayFailure(why, sizeof why, cutOff, DisplayAnswerLimitMs, fallback);
+    char line[512];
+    std::snprintf(line, sizeof line, "ufo: no window can be opened: %s\n", why);
+    BackendWriteDiagnostic(line);
+}
+
+// The GL drivers reserve hundreds of megabytes of address space as they start (a thread and its
+// stack for every core, code made on the fly) and crash where a limit refuses them, instead of
+// failing; under such a limit only SDL's own renderer is tried.
+bool AcceleratedMayStart() {
+#if defined(__unix__) || defined(__APPLE__)
+    constexpr rlim_t GlNeeds = rlim_t{4} << 30;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < GlNeeds)
+        return false;
+#endif
+    return true;
+}
+
+SDL_Texture* CreateScreenTexture() {
+    SDL_Texture* texture = SDL_CreateTexture(Win.Renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
+    if (texture != nullptr) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    return texture;
+}
+
 int StartScale() {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
@@ -117,7 +149,7 @@ int StartScale() {
 }
 
 bool PictureWaiting() {
-    return Win.Window && (Display.Changed || Win.NeedsRedraw);
+    return Win.Window && (Display.Changed || Win.NeedsRedraw) && !WindowStorm();
 }
 
 void Present() {
@@ -222,10 +254,22 @@ void HandleEvent(const SDL_Event& event) {
 // Window changes (a new size, an exposure) are taken once per pause or wait, however many came.
 void PumpEvents(bool withWindowChanges) {
     if (!Win.VideoUp) return;
-    if (withWindowChanges) ReleaseWindowChanges(Win.DisplayConnection);
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0)
-        if (!GamepadHandleEvent(event)) HandleEvent(event);
+    // Once per pause or wait: between pauses the frame's own time must not grow.
+    if (withWindowChanges) {
+        CatchUp(Win.DisplayConnection);
+        ReleaseWindowChanges(Win.DisplayConnection);
+    }
+    // Keys go to SDL a handful at a time (it searches the queue at every release); a flood is
+    // taken whole, but never more of it than was there when the pump began.
+    constexpr int KeysAtOnce = 32;
+    constexpr int MostRounds = 1024 / KeysAtOnce + 1;
+    for (int round = 0; round < MostRounds; ++round) {
+        ReleaseKeys(Win.DisplayConnection, KeysAtOnce);
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0)
+            if (!GamepadHandleEvent(event)) HandleEvent(event);
+        if (!KeysWaiting()) break;
+    }
     GamepadRepeat(SDL_GetTicks());
 }
 
@@ -237,7 +281,9 @@ class SdlPacedWindow final : public PacedWindow {
     bool PictureWaiting() override { return ::PictureWaiting(); }
     void Present() override { ::Present(); }
     void WaitUntil(std::int64_t nowNs, std::int64_t wakeNs) override {
-        if (wakeNs - nowNs > 2'000'000 && Win.VideoUp) {
+        // In a storm the display has always something to read: the pause sleeps instead, and
+        // the next one takes what came meanwhile.
+        if (wakeNs - nowNs > 2'000'000 && Win.VideoUp && !WindowStorm()) {
             // Wakes for events; the last stretch is waited to the exact time.
             WaitForEvents(static_cast<int>((wakeNs - nowNs - 1'000'000) / 1'000'000), false);
         } else {
@@ -258,46 +304,57 @@ bool BackendOpenWindow() {
     // Sleeps end when asked: the system's usual slack would add up to 50 us to every frame.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
+    // SDL's own handlers for SIGINT and SIGTERM only queue a quit event, which nobody reads while
+    // the display starts; the system's end the game at every moment, as for any program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     GuardDisplayErrors();
     int started = 0;
+    WatchDisplayStart(DisplayAnswerLimitMs);
     {
         const QuietStandardError quiet;
         started = SDL_InitSubSystem(SDL_INIT_VIDEO);
     }
-    if (started != 0) {
-        Diagnose("no window can be opened");
+    const bool cutOff = DisplayStartCutOff();
+    // Without a display SDL falls back to drivers that show nothing; the game would then wait
+    // for a key nobody can press. Those count as no display unless asked for by name.
+    const char* driver = started == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    const bool blind = driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+                       (wanted == nullptr || SDL_strcasecmp(wanted, driver) != 0);
+    if (started != 0 || blind || (cutOff && driver != nullptr && SDL_strcmp(driver, "x11") == 0)) {
+        NoDisplay(cutOff, started != 0 ? SDL_GetError() : "no display found");
+        // A connection that was cut cannot be closed in order: the program ends soon anyway.
+        if (started == 0 && blind) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     Win.VideoUp = true;
-    // Without a display SDL falls back to drivers that show nothing; the game would then wait
-    // for a key nobody can press. Those count as no display unless asked for by name.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
-    if (driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
-        (wanted == nullptr || SDL_strcasecmp(wanted, driver) != 0)) {
-        BackendWriteDiagnostic("ufo: no window can be opened: no display found\n");
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        Win.VideoUp = false;
-        return false;
-    }
     const int scale = StartScale();
     Win.Window.reset(SDL_CreateWindow("Ufo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       ScreenWidth * scale, ScreenHeight * scale,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!Win.Window) {
-        Diagnose("no window can be opened");
+        NoDisplay(false, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         Win.VideoUp = false;
         return false;
     }
     SDL_SetWindowMinimumSize(Win.Window.get(), ScreenWidth, ScreenHeight);
-    Win.Renderer.reset(SDL_CreateRenderer(Win.Window.get(), -1, 0));
-    if (!Win.Renderer) Win.Renderer.reset(SDL_CreateRenderer(Win.Window.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (Win.Renderer)
-        Win.Texture.reset(SDL_CreateTexture(Win.Renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                            SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight));
+    // The accelerated renderer first, then SDL's own, which needs nothing but memory for the
+    // window's picture.
+    if (AcceleratedMayStart()) {
+        Win.Renderer.reset(SDL_CreateRenderer(Win.Window.get(), -1, 0));
+        if (Win.Renderer) Win.Texture.reset(CreateScreenTexture());
+        if (!Win.Texture) Win.Renderer.reset();
+    }
+    if (!Win.Renderer) {
+        // Drawn into the window's own picture: SDL would otherwise back that with a GL renderer
+        // again, after a trial of GL in a hidden window.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        Win.Renderer.reset(SDL_CreateRenderer(Win.Window.get(), -1, SDL_RENDERER_SOFTWARE));
+        if (Win.Renderer) Win.Texture.reset(CreateScreenTexture());
+    }
     if (!Win.Texture) {
-        Diagnose("cannot draw into the window");
+        Diagnose("no picture can be shown in the window");
         Win.Texture.reset();
         Win.Renderer.reset();
         Win.Window.reset();
@@ -305,7 +362,6 @@ bool BackendOpenWindow() {
         Win.VideoUp = false;
         return false;
     }
-    SDL_SetTextureScaleMode(Win.Texture.get(), SDL_ScaleModeNearest);
     SDL_DisplayMode mode{};
     if (SDL_GetWindowDisplayMode(Win.Window.get(), &mode) == 0 && mode.refresh_rate > 0)
         Win.Pacing.RefreshNs = 1'000'000'000 / mode.refresh_rate;
@@ -321,7 +377,8 @@ void BackendPause(int ms) {
 }
 
 void BackendPollEvents() {
-    PumpEvents(false);
+    // Between two pauses of a storm, reading it would only lengthen the frame.
+    if (!WindowStorm()) PumpEvents(false);
 }
 
 void BackendWaitForEvent() {

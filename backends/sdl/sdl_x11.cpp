@@ -9,16 +9,23 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(UFO_HAVE_X11)
 #include <X11/Xlibint.h>
+#include <ctime>
 #include <poll.h>
 
 namespace {
 
 XErrorHandler PreviousHandler = nullptr;
 bool Ended = false;
+::Window Watched = 0; // the game's window, once it is shown
 
 int OnDisplayError(Display* display, XErrorEvent* error) {
-    // During the game an X error is a real fault and keeps Xlib's verdict; after the ending it
-    // can only come from taking the window down, and the game's code stands.
+    // Another client destroyed the window (xdotool windowclose, xkill -id): that ends the game
+    // as its close button does, with 0.
+    if (Watched != 0 && error->resourceid == Watched &&
+        (error->error_code == BadWindow || error->error_code == BadDrawable))
+        BackendExit(0);
+    // During the game any other X error is a real fault and keeps Xlib's verdict; after the
+    // ending it can only come from taking the window down, and the game's code stands.
     if (!Ended && PreviousHandler != nullptr) return PreviousHandler(display, error);
     char line[160];
     std::snprintf(line, sizeof line, "ufo: the display reported error %d to request %d at the end; ignored\n",
@@ -27,12 +34,20 @@ int OnDisplayError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
+int OnDisplayLost(Display* display) {
+    char line[200];
+    std::snprintf(line, sizeof line, "ufo: the connection to the display %s was lost\n", DisplayString(display));
+    BackendWriteDiagnostic(line);
+    BackendExit(1);
+}
+
 } // namespace
 
 void GuardDisplayErrors() {
     // Installed before SDL's own handler, which passes errors on to it and puts it back when SDL
     // closes its connections.
     if (PreviousHandler == nullptr) PreviousHandler = XSetErrorHandler(OnDisplayError);
+    XSetIOErrorHandler(OnDisplayLost);
 }
 
 void EndingBegins() {
@@ -55,12 +70,75 @@ struct HeldKind {
 HeldKind Kinds[] = {
     {ConfigureNotify, nullptr}, {Expose, nullptr}, {EnterNotify, nullptr}, {LeaveNotify, nullptr}};
 enum Slot { Configure, Exposure, Crossing, SlotCount };
-::Window Watched = 0;
 XEvent Latest[SlotCount];
 bool Holding[SlotCount] = {};
 
 Slot SlotOf(int type) {
     return type == ConfigureNotify ? Configure : type == Expose ? Exposure : Crossing;
+}
+
+// Keys wait here rather than in Xlib's queue: SDL looks through the whole queue for a repeat at
+// every release, which over a backlog of thousands costs the square of its length. They are
+// handed on a handful at a time. When a flood fills the store the oldest are let go, so that the
+// keys typed last (an Esc after the flood) still arrive; a release let go is kept aside, one per
+// key, so that no key stays down.
+constexpr int KeyStoreSize = 1024;
+XEvent KeyStore[KeyStoreSize];
+int KeyHead = 0;
+int KeyCount = 0;
+XEvent LooseRelease[256];
+bool ReleaseLoose[256] = {};
+int LooseCount = 0;
+
+WireToEvent KeyConvert[2] = {nullptr, nullptr};
+WireToEvent DestroyConvert = nullptr;
+
+// A storm: more changes of the window in a short while than any hand makes. While it lasts the
+// changes stay held and nothing is presented, because SDL's handling of a change and every present
+// ask the server for an answer, which comes only after the storm it is busy with.
+constexpr std::int64_t StormSpanNs = 100'000'000;
+constexpr unsigned long StormChanges = 64; // a window dragged about makes about 6 in that time
+unsigned long ChangesSeen = 0;
+unsigned long ChangesAtSpanStart = 0;
+std::int64_t SpanStartNs = 0;
+bool Raging = false;
+
+std::int64_t MonotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+unsigned long KeysSeen = 0;
+
+// The window destroyed by another client ends the game as the close button does. It may have
+// nothing to draw (at the prompt), so no error would tell.
+Bool WatchDestroy(Display* display, XEvent* event, xEvent* wire) {
+    if (DestroyConvert == nullptr || !DestroyConvert(display, event, wire)) return False;
+    if (event->xdestroywindow.window == Watched) BackendExit(0);
+    return True;
+}
+
+Bool HoldKey(Display* display, XEvent* event, xEvent* wire) {
+    const int type = wire->u.u.type & 0x7F;
+    const WireToEvent convert = KeyConvert[type == KeyPress ? 0 : 1];
+    if (convert == nullptr || !convert(display, event, wire)) return False;
+    if (event->xany.window != Watched) return True;
+    ++KeysSeen;
+    if (KeyCount == KeyStoreSize) {
+        const XEvent& oldest = KeyStore[KeyHead];
+        if (oldest.type == KeyRelease) {
+            const unsigned code = oldest.xkey.keycode & 0xFF;
+            if (!ReleaseLoose[code]) ++LooseCount;
+            ReleaseLoose[code] = true;
+            LooseRelease[code] = oldest;
+        }
+        KeyHead = (KeyHead + 1) % KeyStoreSize;
+        --KeyCount;
+    }
+    KeyStore[(KeyHead + KeyCount) % KeyStoreSize] = *event;
+    ++KeyCount;
+    return False;
 }
 
 Bool Hold(Display* display, XEvent* event, xEvent* wire) {
@@ -74,19 +152,69 @@ Bool Hold(Display* display, XEvent* event, xEvent* wire) {
     Latest[slot] = *event;
     if (slot == Exposure) Latest[slot].xexpose.count = 0;
     Holding[slot] = true;
+    if (slot != Crossing) ++ChangesSeen;
     return False;
 }
 
 } // namespace
 
+bool WindowStorm() {
+    const std::int64_t now = MonotonicNs();
+    if (now - SpanStartNs >= StormSpanNs) {
+        Raging = ChangesSeen - ChangesAtSpanStart > StormChanges * static_cast<unsigned long>((now - SpanStartNs) / StormSpanNs);
+        ChangesAtSpanStart = ChangesSeen;
+        SpanStartNs = now;
+    } else if (ChangesSeen - ChangesAtSpanStart > StormChanges) {
+        Raging = true;
+    }
+    return Raging;
+}
+
 void ReleaseWindowChanges(void* connection) {
     auto* display = static_cast<Display*>(connection);
-    if (display == nullptr) return;
+    if (display == nullptr || WindowStorm()) return;
     // What they say is the window's state now, which is all that SDL takes from them.
     for (int slot = SlotCount - 1; slot >= 0; --slot)
         if (Holding[slot]) XPutBackEvent(display, &Latest[slot]);
     for (bool& holding : Holding)
         holding = false;
+}
+
+bool ReleaseKeys(void* connection, int most) {
+    auto* display = static_cast<Display*>(connection);
+    if (display == nullptr || (KeyCount == 0 && LooseCount == 0)) return false;
+    const int count = KeyCount < most ? KeyCount : most;
+    // Put back at the head of the queue, so the last first; the releases let go are older.
+    for (int i = count - 1; i >= 0; --i)
+        XPutBackEvent(display, &KeyStore[(KeyHead + i) % KeyStoreSize]);
+    KeyHead = (KeyHead + count) % KeyStoreSize;
+    KeyCount -= count;
+    for (int code = 0; code < 256 && LooseCount > 0; ++code)
+        if (ReleaseLoose[code]) {
+            XPutBackEvent(display, &LooseRelease[code]);
+            ReleaseLoose[code] = false;
+            --LooseCount;
+        }
+    return true;
+}
+
+void CatchUp(void* connection) {
+    auto* display = static_cast<Display*>(connection);
+    if (display == nullptr) return;
+    // Reads until the connection has nothing more, or for a few milliseconds at most when a
+    // flood comes faster than that.
+    constexpr std::int64_t MostNs = 4'000'000;
+    const std::int64_t start = MonotonicNs();
+    for (;;) {
+        const unsigned long before = KeysSeen + ChangesSeen;
+        const int queued = XQLength(display);
+        if (XEventsQueued(display, QueuedAfterReading) == queued && KeysSeen + ChangesSeen == before) return;
+        if (MonotonicNs() - start > MostNs) return;
+    }
+}
+
+bool KeysWaiting() {
+    return KeyCount > 0 || LooseCount > 0;
 }
 
 namespace {
@@ -108,6 +236,9 @@ void* DisplayConnectionOf(SDL_Window* window) {
         Watched = info.info.x11.window;
         for (HeldKind& kind : Kinds)
             kind.Convert = XESetWireToEvent(display, kind.Type, Hold);
+        KeyConvert[0] = XESetWireToEvent(display, KeyPress, HoldKey);
+        KeyConvert[1] = XESetWireToEvent(display, KeyRelease, HoldKey);
+        DestroyConvert = XESetWireToEvent(display, DestroyNotify, WatchDestroy);
     }
     return display;
 }
@@ -117,7 +248,7 @@ bool WaitForDisplay(void* connection, int timeoutMs, bool changesWake) {
     if (display == nullptr) return false;
     // Events read meanwhile (while presenting, say) already wait in Xlib's queue; this also sends
     // whatever requests are still buffered.
-    if (XPending(display) > 0 || (changesWake && HoldsChanges())) return true;
+    if (XPending(display) > 0 || KeysWaiting() || (changesWake && HoldsChanges() && !WindowStorm())) return true;
     pollfd input{ConnectionNumber(display), POLLIN, 0};
     poll(&input, 1, timeoutMs);
     return true;
@@ -131,6 +262,31 @@ void* DisplayConnectionOf(SDL_Window*) {
     return nullptr;
 }
 void ReleaseWindowChanges(void*) {}
+bool ReleaseKeys(void*, int) {
+    return false;
+}
+void CatchUp(void* connection) {
+    auto* display = static_cast<Display*>(connection);
+    if (display == nullptr) return;
+    // Reads until the connection has nothing more, or for a few milliseconds at most when a
+    // flood comes faster than that.
+    constexpr std::int64_t MostNs = 4'000'000;
+    const std::int64_t start = MonotonicNs();
+    for (;;) {
+        const unsigned long before = KeysSeen + ChangesSeen;
+        const int queued = XQLength(display);
+        if (XEventsQueued(display, QueuedAfterReading) == queued && KeysSeen + ChangesSeen == before) return;
+        if (MonotonicNs() - start > MostNs) return;
+    }
+}
+
+bool KeysWaiting() {
+    return false;
+}
+void CatchUp(void*) {}
+bool WindowStorm() {
+    return false;
+}
 bool WaitForDisplay(void*, int, bool) {
     return false;
 }

@@ -20,7 +20,21 @@ void* DisplayConnectionOf(SDL_Window* window);
 // waits. SDL asks the server twice about every single resize, so a storm of them would keep it
 // busy (and deaf to keys) for as long as it took to catch up, and Xlib's queue would grow
 // meanwhile. Other events, the keys among them, keep their order.
+// During a storm (WindowStorm) they stay held.
 void ReleaseWindowChanges(void* connection);
+
+// The window's key events are kept aside as they arrive; this hands at most `most` of them to SDL,
+// in order. False when none were waiting.
+bool ReleaseKeys(void* connection, int most);
+bool KeysWaiting();
+
+// Reads what the display has sent so far (a flood of keys, a storm of changes), within a few
+// milliseconds; only the keys typed last and the latest changes are kept of it.
+void CatchUp(void* connection);
+
+// Whether the window's changes come faster than any hand makes them. Presents wait while it lasts:
+// each asks the server for an answer, which it gives only after the storm.
+bool WindowStorm();
 
 // Waits until the display connection has input or timeoutMs passed; a change held back counts as
 // input when changesWake. False when it cannot wait on this connection (the caller then sleeps).

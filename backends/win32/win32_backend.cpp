@@ -49,6 +49,7 @@ struct WindowState {
     bool NeedsRedraw = false; // the window lost its picture (resize, uncovered)
     bool CloseRequested = false;
     bool Fullscreen = false;
+    bool Opened = false; // a window was opened: the game ran, rather than answering its arguments
     WINDOWPLACEMENT WindowedPlacement{};
 };
 WindowState Win;
@@ -123,6 +124,8 @@ void Remember(const char* bytes, std::size_t count) {
 // --help, is shown where the player looks.
 void ShowWrittenBox(int exitCode) {
     if (Std.Seen || Std.WrittenLength == 0) return;
+    // A game that ended well says nothing more; a note it wrote on the way is no answer.
+    if (exitCode == 0 && Win.Opened) return;
     wchar_t message[sizeof Std.Written];
     Utf8ToWide(Std.Written, Std.WrittenLength, message, sizeof message / sizeof message[0]);
     MessageBoxW(Win.Window, message, L"Ufo", MB_OK | (exitCode != 0 ? MB_ICONERROR : MB_ICONINFORMATION));
@@ -358,8 +361,8 @@ void PumpMessages() {
 }
 
 // Sleeps until the deadline or a message, whichever comes first. The timer wakes late, so it is
-// asked to wake as much earlier as its wakes lately came late; the short rest is waited out
-// awake, handing the core to anyone who wants it meanwhile.
+// asked to wake as much earlier as its wakes lately came late; the short rest, a tenth of a
+// millisecond or so, is waited out awake.
 void WaitUntil(std::int64_t deadlineNs) {
     // Shorter sleeps than this cost more in waking than they save.
     constexpr std::int64_t ShortestSleepNs = 100'000;
@@ -379,8 +382,10 @@ void WaitUntil(std::int64_t deadlineNs) {
             return;
         }
     }
+    // Spun out rather than yielded: on a busy machine a yield hands the core away for a whole time
+    // slice, far longer than the rest of the wait.
     while (NowNs() < deadlineNs)
-        SwitchToThread();
+        YieldProcessor();
 }
 
 void SetUpClock() {
@@ -471,6 +476,7 @@ bool BackendOpenWindow() {
     ShowWindow(Win.Window, SW_SHOWNORMAL);
     UpdateWindow(Win.Window);
     Win.NeedsRedraw = true;
+    Win.Opened = true;
     GamepadStart();
     return true;
 }

@@ -12,8 +12,35 @@
 #include "backends/common/standard_streams.h"
 #include "sprite/sprite.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+// UFO_E2E_FRAMES names a file that gets a line "frames nanoseconds" every 10 frames, from the
+// game's own clock: the window tests measure the frame rate with it while the display is stormed.
+// The build links every call of BackendPause through here.
+extern "C" void __real__Z12BackendPausei(int ms);
+extern "C" void __wrap__Z12BackendPausei(int ms) {
+    static int log = -2;
+    static long frames = 0;
+    if (log == -2) {
+        const char* path = std::getenv("UFO_E2E_FRAMES");
+        log = path == nullptr ? -1 : open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    }
+    __real__Z12BackendPausei(ms);
+    if (log >= 0 && ++frames % 10 == 0) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        char line[64];
+        const int length = std::snprintf(line, sizeof line, "%ld %lld\n", frames,
+                                         static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
+        if (write(log, line, static_cast<std::size_t>(length)) < 0) log = -1;
+    }
+}
 
 namespace {
 
@@ -41,6 +68,7 @@ void PlaceCraft(double x, double y, double vx, double vy) {
 
 int main() {
     OpenClosedStandardStreams();
+    std::signal(SIGPIPE, SIG_IGN); // as the shipped game
     double start[4] = {};
     const bool atPlace = ReadStart("UFO_E2E_START", start);
     const bool aboveGround = !atPlace && ReadStart("UFO_E2E_ABOVE_GROUND", start);

@@ -95,7 +95,7 @@ class Console(unittest.TestCase):
         result = run_game(env=env)
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout, b"BGI Error: Graphics not initialized (use InitGraph)\r\n")
-        self.assertEqual(result.stderr, b"ufo: no window can be opened: no display found\n")
+        self.assertEqual(result.stderr, b"ufo: no window can be opened: no display named (DISPLAY is not set)\n")
 
     def test_help_and_version_answer_and_other_arguments_are_refused(self):
         cases = [

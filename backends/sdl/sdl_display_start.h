@@ -1,0 +1,19 @@
+// Opening the display: a time limit on it, and what to tell the player when it fails.
+#pragma once
+
+#include <cstddef>
+
+// How long the display may take to answer before the game gives up on it.
+constexpr int DisplayAnswerLimitMs = 5000;
+
+// Watches the video start from now on: when it has not ended within limitMs, the connections it
+// opened meanwhile are cut, so that the library blocked on a server that never answers returns
+// with a failure. Once the start is over, DisplayStartCutOff stops the watch and says whether
+// it had to cut them.
+void WatchDisplayStart(int limitMs);
+bool DisplayStartCutOff();
+
+// Why no display could be had, in a few words for the line "no window can be opened: ...":
+// none named, the one named refused or did not answer (looked at again within limitMs), too few
+// file descriptors left, or else what the library said (fallback).
+void DescribeDisplayFailure(char* text, std::size_t size, bool cutOff, int limitMs, const char* fallback);
