@@ -22,16 +22,23 @@ unsigned StickHeld(unsigned before, int x, int y) {
     return Axis(before, x, PadLeft, PadRight) | Axis(before, y, PadUp, PadDown);
 }
 
-void UpdateGamepadKeys(GamepadKeys& keys, unsigned held, std::uint32_t nowMs) {
+unsigned GamepadArrows(unsigned held) {
     if ((held & PadSouth) != 0) held = (held & ~PadSouth) | PadUp;
-    held &= PadUp | PadLeft | PadRight | PadDown;
-    UpdateHeldKeys(keys, held, nowMs, PushKeyPress);
+    return held & (PadUp | PadLeft | PadRight | PadDown);
+}
+
+void UpdateGamepadKeys(GamepadKeys& keys, unsigned held, std::uint32_t nowMs) {
+    UpdateHeldKeys(keys, GamepadArrows(held), nowMs, PushKeyPress);
+}
+
+KeyPress GamepadButtonPress(GamepadButton button) {
+    return button == GamepadButton::Start  ? EnterPress
+           : button == GamepadButton::Back ? EscapePress
+                                           : SpacePress;
 }
 
 void PressGamepadButton(GamepadButton button) {
-    PushKeyPress(button == GamepadButton::Start  ? EnterPress
-                 : button == GamepadButton::Back ? EscapePress
-                                                 : SpacePress);
+    PushKeyPress(GamepadButtonPress(button));
 }
 
 void RepeatGamepadKeys(GamepadKeys& keys, std::uint32_t nowMs) {

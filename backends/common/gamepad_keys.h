@@ -39,5 +39,12 @@ void UpdateGamepadKeys(GamepadKeys& keys, unsigned held, std::uint32_t nowMs);
 // A button pressed (not held): Start, Back or any other.
 void PressGamepadButton(GamepadButton button);
 
+// The press a button gives, for a backend that hands presses on itself (the page, which shows
+// them, and adds its touch buttons to what the pads hold).
+KeyPress GamepadButtonPress(GamepadButton button);
+
+// The arrow keys that what the pads hold stands for (the south button as Up), as HeldKey bits.
+unsigned GamepadArrows(unsigned held);
+
 // Gives the repeats of the held direction that fell due by nowMs.
 void RepeatGamepadKeys(GamepadKeys& keys, std::uint32_t nowMs);

@@ -16,10 +16,8 @@
   var KeyLog = 64;
   var channel = new MessageChannel();
 
-  // What a held button or gamepad direction stands for, one bit each (as the game's side reads them).
-  var HeldUp = 1, HeldLeft = 2, HeldRight = 4, HeldDown = 8;
-  var FromTouch = 0, FromGamepad = 1;
-  var Escape = [27, 1], Enter = [13, 28], Space = [32, 57];
+  // The touch buttons hold arrows as bits (data-held, as the game's side reads them) or press a key.
+  var Escape = [27, 1], Space = [32, 57];
 
   var page = {
     context: null,
@@ -32,8 +30,10 @@
     sourceContext: null,
     pendingWake: null,
     sleepId: 0,
+    shortMs: 0,
     wakeOnKey: false,
     framePending: false,
+    changedAt: 0,
     timer: 0,
     ready: false,
     // What the page learns as the game runs; the tests and the benchmark read it.
@@ -80,15 +80,17 @@
       page.keys.push({ code: code, scan: scan, accepted: accepted !== 0 });
     },
 
-    // The game's waits: a browser's timer, or a key when asked. The game is taken up again from a
-    // message rather than from the timer itself, since a timer set inside a timer's callback is
-    // held to 4 ms once they nest.
+    // The game's waits: a browser's timer, or a key when asked. A timer set inside a timer's
+    // callback is held to 4 ms once they nest, so a shorter one is set from a message instead.
     sleep: function (ms, wakeOnKey, wakeUp) {
       var id = ++page.sleepId;
       page.pendingWake = wakeUp;
       page.wakeOnKey = wakeOnKey !== 0;
-      if (ms > 0) page.timer = setTimeout(function () { channel.port2.postMessage(id); }, ms);
-      else channel.port2.postMessage(id);
+      if (ms >= 4) page.timer = setTimeout(wakeFromTimer, ms, id);
+      else {
+        page.shortMs = ms;
+        channel.port2.postMessage(ms > 0 ? -id : id);
+      }
     },
     // Called while the game is inside a key handler: the game goes on once the handler returned.
     wake: function () {
@@ -96,6 +98,7 @@
     },
     // A new picture is presented at the display's next frame, where the browser paints it at once.
     pictureChanged: function () {
+      page.changedAt = performance.now();
       if (page.framePending) return;
       page.framePending = true;
       requestAnimationFrame(onDisplayFrame);
@@ -118,18 +121,35 @@
     }
   };
 
-  channel.port1.onmessage = function (event) {
-    if (event.data !== page.sleepId || !page.pendingWake) return;
+  function resume(id) {
+    if (id !== page.sleepId || !page.pendingWake) return;
     clearTimeout(page.timer);
     page.timer = 0;
     page.wakeOnKey = false;
     var wakeUp = page.pendingWake;
     page.pendingWake = null;
     wakeUp();
+  }
+  function wakeFromTimer(id) {
+    resume(id);
+  }
+  // A message wakes the game (a key, a wait of no time), or sets a short timer outside any
+  // timer's callback (a negative id).
+  channel.port1.onmessage = function (event) {
+    var id = event.data;
+    if (id < 0) {
+      if (-id === page.sleepId && page.pendingWake) page.timer = setTimeout(wakeFromTimer, page.shortMs, -id);
+      return;
+    }
+    resume(id);
   };
-  function onDisplayFrame() {
-    page.framePending = false;
+  // The display's frames are asked for as long as the pictures keep changing: asking anew for
+  // every picture costs the browser more than going on.
+  var KeepFramesMs = 250;
+  function onDisplayFrame(time) {
     if (page.ready) Module._WebPresent();
+    if (performance.now() - page.changedAt < KeepFramesMs && page.exitCode === null) requestAnimationFrame(onDisplayFrame);
+    else page.framePending = false;
   }
 
   function draw() {
@@ -220,8 +240,8 @@
   function pressKey(key) {
     if (page.ready && page.exitCode === null) Module._WebPressKey(key[0], key[1]);
   }
-  function setHeld(source, mask) {
-    if (page.ready && page.exitCode === null) Module._WebSetHeld(source, mask);
+  function setHeld(mask) {
+    if (page.ready && page.exitCode === null) Module._WebSetHeld(mask);
   }
   function playAgain() {
     location.reload();
@@ -258,7 +278,7 @@
     var still = false;
     fingers.forEach(function (bit) { if (bit === Number(button.dataset.held)) still = true; });
     if (!still) button.classList.remove('held');
-    setHeld(FromTouch, touchHeld());
+    setHeld(touchHeld());
   }
   Array.prototype.forEach.call(document.querySelectorAll('.pad button[data-held]'), function (button) {
     button.addEventListener('pointerdown', function (event) {
@@ -268,7 +288,7 @@
       if (button.hasPointerCapture(event.pointerId)) button.releasePointerCapture(event.pointerId);
       fingers.set(event.pointerId, Number(button.dataset.held));
       button.classList.add('held');
-      setHeld(FromTouch, touchHeld());
+      setHeld(touchHeld());
     });
     ['pointerup', 'pointercancel', 'pointerleave'].forEach(function (type) { button.addEventListener(type, release); });
     // Should the browser keep the finger captured all the same, leaving the button is told here.
@@ -296,54 +316,43 @@
   });
   window.addEventListener('touchstart', showTouch, { passive: true, once: true });
 
-  // Gamepads, through the browser's Gamepad API, with the window's mapping: the D-pad and the
-  // left stick give the arrows, A gives the up arrow, Start Enter, Back Escape, any other button
-  // the space bar.
-  var StickPushed = 0.5, StickReleased = 1 / 3; // a stick near the line does not flutter
-  var pads = new Map(); // index -> { buttons: [pressed...], stick: mask }
+  // Gamepads, through the browser's Gamepad API: the page polls them and hands their buttons and
+  // left stick to the game's side, which maps them as the window does. After the end, Start (Enter)
+  // or any button but A, Back and the D-pad (the space bar) plays again.
+  var pads = new Map(); // index -> the buttons pressed at the last look
   var padTimer = 0;
   var LookEveryMs = 16;
+  var MostPads = 4;
   function connectedPads() {
     var list = navigator.getGamepads ? navigator.getGamepads() : [];
-    return Array.prototype.filter.call(list || [], function (pad) { return pad && pad.connected !== false; });
+    return Array.prototype.filter.call(list || [], function (pad) {
+      return pad && pad.connected !== false && pad.index < MostPads;
+    });
+  }
+  function axis(value) {
+    return Math.round(Math.max(-1, Math.min(1, value || 0)) * 32767);
   }
   function pollPads() {
     var list = connectedPads();
-    var held = 0;
     var seen = new Set();
     list.forEach(function (pad) {
       seen.add(pad.index);
-      var state = pads.get(pad.index) || { buttons: [], stick: 0 };
-      pads.set(pad.index, state);
-      var pressed = pad.buttons.map(function (b) { return b.pressed || b.value > 0.5; });
-      pressed.forEach(function (down, i) {
-        var was = state.buttons[i] || false;
-        if (down && !was && !(i === 0 || (i >= 12 && i <= 15))) {
-          var key = i === 9 ? Enter : i === 8 ? Escape : Space;
-          if (page.exitCode !== null && key !== Escape) playAgain();
-          else pressKey(key);
-        }
-      });
-      state.buttons = pressed;
-      var x = pad.axes[0] || 0, y = pad.axes[1] || 0;
-      var stick = state.stick;
-      if (x <= -StickPushed) stick |= HeldLeft;
-      if (x > -StickReleased) stick &= ~HeldLeft;
-      if (x >= StickPushed) stick |= HeldRight;
-      if (x < StickReleased) stick &= ~HeldRight;
-      if (y <= -StickPushed) stick |= HeldUp;
-      if (y > -StickReleased) stick &= ~HeldUp;
-      if (y >= StickPushed) stick |= HeldDown;
-      if (y < StickReleased) stick &= ~HeldDown;
-      state.stick = stick;
-      held |= stick;
-      if (pressed[12] || pressed[0]) held |= HeldUp;
-      if (pressed[13]) held |= HeldDown;
-      if (pressed[14]) held |= HeldLeft;
-      if (pressed[15]) held |= HeldRight;
+      var buttons = 0;
+      pad.buttons.forEach(function (b, i) { if (i < 31 && (b.pressed || b.value > 0.5)) buttons |= 1 << i; });
+      var before = pads.has(pad.index) ? pads.get(pad.index) : 0;
+      pads.set(pad.index, buttons);
+      if (page.exitCode !== null) {
+        var replays = buttons & ~before & ~(1 << 0 | 1 << 8 | 1 << 12 | 1 << 13 | 1 << 14 | 1 << 15);
+        if (replays) playAgain();
+      } else if (page.ready) {
+        Module._WebGamepad(pad.index, 1, buttons, axis(pad.axes[0]), axis(pad.axes[1]));
+      }
     });
-    pads.forEach(function (_, index) { if (!seen.has(index)) pads.delete(index); });
-    setHeld(FromGamepad, held);
+    pads.forEach(function (_, index) {
+      if (seen.has(index)) return;
+      pads.delete(index);
+      if (page.ready && page.exitCode === null) Module._WebGamepad(index, 0, 0, 0, 0);
+    });
     if (!list.length) {
       clearInterval(padTimer);
       padTimer = 0;

@@ -4,6 +4,7 @@
 #include "backends/backend.h"
 
 #include "backends/common/cp437_text.h"
+#include "backends/common/gamepad_keys.h"
 #include "backends/common/pacing.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -39,11 +40,21 @@ namespace {
 
 enum HeldSource { FromTouch, FromGamepad, HeldSources };
 
+// The browser's gamepads in its standard mapping: the buttons by number, the left stick's axes.
+constexpr int MostPads = 4;
+constexpr int ButtonSouth = 0, ButtonBack = 8, ButtonStart = 9;
+constexpr int DpadUp = 12, DpadDown = 13, DpadLeft = 14, DpadRight = 15;
+struct Pad {
+    unsigned Buttons = 0; // bit n: button n is pressed
+    unsigned Stick = 0;   // what the left stick holds
+};
+
 struct PageState {
     bool CanvasUp = false;
     bool Ended = false;
     unsigned Held[HeldSources] = {};
     HeldKeys Repeat;
+    Pad Pads[MostPads];
     // The browser's display frames set the rhythm of presents; what a present costs is noted.
     PresentPacing Pacing;
 };
@@ -98,6 +109,11 @@ void GiveRepeats() {
     RepeatHeldKeys(Page.Repeat, TickMs(), Push);
 }
 
+// The touch buttons and the gamepads hold keys together, as two keys held on one keyboard.
+void UpdateHeld() {
+    UpdateHeldKeys(Page.Repeat, Page.Held[FromTouch] | Page.Held[FromGamepad], TickMs(), Push);
+}
+
 WebKeyEvent EventOf(const EmscriptenKeyboardEvent& event) {
     return WebKeyEvent{event.code, event.key, event.shiftKey != 0, event.ctrlKey != 0, event.altKey != 0};
 }
@@ -130,11 +146,45 @@ EMSCRIPTEN_KEEPALIVE void WebPressKey(int code, int scan) {
     WebWake();
 }
 
-// What one source holds now (0 the touch buttons, 1 the gamepads), as HeldKey bits.
-EMSCRIPTEN_KEEPALIVE void WebSetHeld(int source, int held) {
-    if (!Page.CanvasUp || Page.Ended || source < 0 || source >= HeldSources) return;
-    Page.Held[source] = static_cast<unsigned>(held);
-    UpdateHeldKeys(Page.Repeat, Page.Held[FromTouch] | Page.Held[FromGamepad], TickMs(), Push);
+// What the touch buttons hold now, as HeldKey bits.
+EMSCRIPTEN_KEEPALIVE void WebSetHeld(int held) {
+    if (!Page.CanvasUp || Page.Ended) return;
+    Page.Held[FromTouch] = static_cast<unsigned>(held);
+    UpdateHeld();
+    WebWake();
+}
+
+// One gamepad's state as the page polled it: its pressed buttons (bit n for button n) and its
+// left stick (each axis from -32767 to 32767); a pad gone is not connected.
+EMSCRIPTEN_KEEPALIVE void WebGamepad(int index, int connected, int buttons, int x, int y) {
+    if (!Page.CanvasUp || Page.Ended || index < 0 || index >= MostPads) return;
+    Pad& pad = Page.Pads[index];
+    if (connected == 0) {
+        pad = Pad{};
+    } else {
+        const unsigned now = static_cast<unsigned>(buttons);
+        const unsigned pressed = now & ~pad.Buttons;
+        constexpr unsigned Held = 1u << ButtonSouth | 1u << DpadUp | 1u << DpadDown | 1u << DpadLeft | 1u << DpadRight;
+        GiveRepeats();
+        for (int button = 0; button < 32; ++button)
+            if ((pressed & ~Held & 1u << button) != 0)
+                Push(GamepadButtonPress(button == ButtonStart  ? GamepadButton::Start
+                                        : button == ButtonBack ? GamepadButton::Back
+                                                               : GamepadButton::Other));
+        pad.Buttons = now;
+        pad.Stick = StickHeld(pad.Stick, x, y);
+    }
+    unsigned held = 0;
+    for (const Pad& each : Page.Pads) {
+        held |= each.Stick;
+        if ((each.Buttons & 1u << ButtonSouth) != 0) held |= PadSouth;
+        if ((each.Buttons & 1u << DpadUp) != 0) held |= PadUp;
+        if ((each.Buttons & 1u << DpadDown) != 0) held |= PadDown;
+        if ((each.Buttons & 1u << DpadLeft) != 0) held |= PadLeft;
+        if ((each.Buttons & 1u << DpadRight) != 0) held |= PadRight;
+    }
+    Page.Held[FromGamepad] = GamepadArrows(held);
+    UpdateHeld();
     WebWake();
 }
 
@@ -220,7 +270,5 @@ void BackendWriteDiagnostic(const char* line) {
 }
 
 void BackendShowEnded(const char* title) {
-    char utf8[1024];
-    Cp437ToUtf8(title, utf8, sizeof utf8);
-    WebShowEnded(utf8);
+    WebShowEnded(Utf8Text(title).CStr());
 }

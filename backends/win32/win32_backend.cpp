@@ -49,6 +49,7 @@ struct WindowState {
     bool NeedsRedraw = false; // the window lost its picture (resize, uncovered)
     bool CloseRequested = false;
     bool Fullscreen = false;
+    bool Opened = false; // a window was opened: the game ran, rather than answering its arguments
     WINDOWPLACEMENT WindowedPlacement{};
 };
 WindowState Win;
@@ -123,6 +124,8 @@ void Remember(const char* bytes, std::size_t count) {
 // --help, is shown where the player looks.
 void ShowWrittenBox(int exitCode) {
     if (Std.Seen || Std.WrittenLength == 0) return;
+    // A game that ended well says nothing more; a note it wrote on the way is no answer.
+    if (exitCode == 0 && Win.Opened) return;
     wchar_t message[sizeof Std.Written];
     Utf8ToWide(Std.Written, Std.WrittenLength, message, sizeof message / sizeof message[0]);
     MessageBoxW(Win.Window, message, L"Ufo", MB_OK | (exitCode != 0 ? MB_ICONERROR : MB_ICONINFORMATION));
@@ -473,6 +476,7 @@ bool BackendOpenWindow() {
     ShowWindow(Win.Window, SW_SHOWNORMAL);
     UpdateWindow(Win.Window);
     Win.NeedsRedraw = true;
+    Win.Opened = true;
     GamepadStart();
     return true;
 }

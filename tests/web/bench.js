@@ -44,6 +44,24 @@ function treeCpuSeconds(root) {
   return total;
 }
 
+// The CPU time of the threads of one process with the given name, in seconds: the browser's own
+// gamepad polling, which runs for as long as a page listens for gamepads.
+function threadCpuSeconds(pid, name) {
+  let total = 0;
+  for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
+    try {
+      if (fs.readFileSync(`/proc/${pid}/task/${task}/comm`, 'utf8').trim() !== name) continue;
+      const stat = fs.readFileSync(`/proc/${pid}/task/${task}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      total += (Number(fields[11]) + Number(fields[12])) / 100;
+    } catch {
+      // the thread ended meanwhile
+    }
+  }
+  return total;
+}
+const GamepadPolling = 'Gamepad polling';
+
 function sizes() {
   console.log('== size of the page (dist/)');
   let raw = 0;
@@ -84,13 +102,18 @@ async function waitingCpu(session) {
   const metric = async (name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
   const browserPid = browserProcessRoot(session.profile);
   const cpu0 = browserPid ? treeCpuSeconds(browserPid) : 0;
+  const pads0 = browserPid ? threadCpuSeconds(browserPid, GamepadPolling) : 0;
   const task0 = await metric('TaskDuration');
   const wall0 = process.hrtime.bigint();
   await new Promise((resolve) => setTimeout(resolve, cpuSeconds * 1000));
   const wall = Number(process.hrtime.bigint() - wall0) / 1e9;
   const task = (await metric('TaskDuration')) - task0;
   console.log(`page's thread busy: ${(100 * task / wall).toFixed(2)} % of a core`);
-  if (browserPid) console.log(`all of Chromium's processes: ${(100 * (treeCpuSeconds(browserPid) - cpu0) / wall).toFixed(2)} % of a core`);
+  if (browserPid) {
+    const pads = (100 * (threadCpuSeconds(browserPid, GamepadPolling) - pads0) / wall).toFixed(2);
+    console.log(`all of Chromium's processes: ${(100 * (treeCpuSeconds(browserPid) - cpu0) / wall).toFixed(2)} % of a core, ` +
+      `of it the browser's gamepad polling ${pads} %`);
+  }
   await cdp.detach();
 }
 
@@ -125,19 +148,91 @@ async function framePeriods(session) {
   const sorted = [...periods].sort((a, b) => a - b);
   console.log(`median ${ms(quantile(sorted, 0.5))}, 99th percentile ${ms(quantile(sorted, 0.99))}, ` +
     `worst ${ms(sorted.at(-1))}, mean ${ms(periods.reduce((a, b) => a + b, 0) / periods.length)}`);
-  console.log(`page's thread busy meanwhile: ${(100 * busy / wall).toFixed(1)} % of a core (the last stretch of each pause is waited awake)`);
+  console.log(`page's thread busy meanwhile: ${(100 * busy / wall).toFixed(1)} % of a core`);
   const long = periods.map((p, i) => [p, presented[i]]).filter(([p]) => p > 11);
   console.log(`frames longer than 11 ms: ${long.length}, of them with a present: ${long.filter(([, with_]) => with_).length}; ` +
     `frames with a present: ${presented.filter(Boolean).length}`);
 }
 
-sizes();
-await startTimes();
-const session = await openPage();
-try {
-  await waitForPrompt(session.page);
-  await waitingCpu(session);
-  await framePeriods(session);
-} finally {
-  await session.close();
+// The page's own figures in flight, or the reference page's: from the start key on, the CPU that
+// all of the browser's processes took over a few seconds, then the pictures the display showed,
+// then, with the CPU slowed four times, the frames and the pictures again.
+async function inFlight(label, folder) {
+  const session = await openPage(folder);
+  try {
+    const { page } = session;
+    await waitForPrompt(page);
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const browserPid = browserProcessRoot(session.profile);
+    await page.keyboard.press('Space');
+    await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 20);
+    const cpu0 = treeCpuSeconds(browserPid);
+    const pads0 = threadCpuSeconds(browserPid, GamepadPolling);
+    const wall0 = process.hrtime.bigint();
+    await new Promise((resolve) => setTimeout(resolve, cpuSeconds * 1000));
+    const wall = Number(process.hrtime.bigint() - wall0) / 1e9;
+    const cpu = (100 * (treeCpuSeconds(browserPid) - cpu0) / wall).toFixed(1);
+    const pads = (100 * (threadCpuSeconds(browserPid, GamepadPolling) - pads0) / wall).toFixed(1);
+    const shown = await pictures(page, 3000);
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    const slowed = await pictures(page, 3000);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    console.log(`${label.padEnd(15)} CPU in flight ${cpu.padStart(5)} % of a core (gamepad polling ${pads} %); ${shown.text}; ` +
+      `CPU slowed 4 times: ${slowed.text}`);
+  } finally {
+    await session.close();
+  }
+}
+
+// Over a while, the display's refreshes that showed a new picture (the pictures) and the gaps
+// between them, the refreshes themselves, and the game's frames.
+async function pictures(page, ms) {
+  const r = await page.evaluate((duration) => new Promise((resolve) => {
+    const meter = Module.ufoPage;
+    const shown = [];
+    let refreshes = 0;
+    let seen = meter.presentCount;
+    const frames0 = meter.frameCount;
+    const start = performance.now();
+    function look(time) {
+      refreshes++;
+      if (meter.presentCount !== seen) {
+        seen = meter.presentCount;
+        shown.push(time);
+      }
+      if (performance.now() - start < duration) requestAnimationFrame(look);
+      else resolve({ shown, refreshes, frames: meter.frameCount - frames0, seconds: (performance.now() - start) / 1000 });
+    }
+    requestAnimationFrame(look);
+  }), ms);
+  const gaps = [];
+  for (let i = 1; i < r.shown.length; i++) gaps.push(r.shown[i] - r.shown[i - 1]);
+  gaps.sort((a, b) => a - b);
+  const perSecond = (n) => (n / r.seconds).toFixed(1);
+  return {
+    text: `${perSecond(r.shown.length)} pictures/s on ${perSecond(r.refreshes)} refreshes/s, gap 99th percentile ` +
+      `${gaps.length ? ms_(quantile(gaps, 0.99)) : '-'}, ${perSecond(r.frames)} frames/s`,
+  };
+}
+const ms_ = (value) => `${value.toFixed(1)} ms`;
+
+// UFO_BENCH=flight measures only the flight beside the reference page.
+if (process.env.UFO_BENCH !== 'flight') {
+  sizes();
+  await startTimes();
+  const session = await openPage();
+  try {
+    await waitForPrompt(session.page);
+    await waitingCpu(session);
+    await framePeriods(session);
+  } finally {
+    await session.close();
+  }
+}
+console.log(`== in flight, the page beside the reference page (tests/web/reference/), ${cpuSeconds} s of CPU, 3 s of pictures each`);
+const reference = path.join(path.dirname(new URL(import.meta.url).pathname), 'reference');
+for (let round = 0; round < 2; round++) {
+  await inFlight('the page', DistDir);
+  await inFlight('reference page', reference);
 }

@@ -33,8 +33,8 @@ const Types = {
 };
 
 // A static server for one folder, bound to 127.0.0.1 on a free port; with a prefix the folder is
-// served below that path only, as from a sub-path of a site. stop() ends the server but keeps
-// its address unused, as a network gone.
+// served below that path only, as from a sub-path of a site. close() ends the server and every
+// connection to it, as a network gone.
 export async function serve(folder, { prefix = '/' } = {}) {
   const sockets = new Set();
   const server = http.createServer((request, response) => {
