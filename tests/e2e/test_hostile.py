@@ -25,6 +25,13 @@ ANSWER_LIMIT = 5.0  # seconds the game gives a display to answer
 LOAD_MARGIN = 0.4  # seconds a loaded machine may add to a time measured from outside
 
 
+def sanitized():
+    """Whether the game under test is the sanitizers' build: a debug build several times slower,
+    whose times say nothing of the game's."""
+    with open(ufo_window.PATHS.e2e_game, "rb") as program:
+        return b"__asan_init" in program.read()
+
+
 def helper(name):
     """One of the small X clients built beside the storm maker."""
     return os.path.join(os.path.dirname(ufo_window.PATHS.resize_storm), name)
@@ -208,6 +215,8 @@ class Floods(WindowTest):
               f"after the next one", file=sys.stderr)
         # The fault grew it by 40 to 100 MB a flood; the buffers of the library may still grow a little.
         self.assertLess(after - before, 8192, f"memory grew from {before} to {after} kB")
+        if sanitized():
+            self.skipTest("the sanitizers' build is too slow for the time limits")
         self.assertLess(late, 0.1 + LOAD_MARGIN, f"Esc acted {late:.3f} s after the flood's end")
 
     storms = None  # (kind, frames a second, Esc's delay) of each storm, measured once
@@ -239,12 +248,18 @@ class Floods(WindowTest):
         return figures
 
     def test_escape_acts_at_once_after_storms_of_its_window(self):
-        for kind, _, late in self.storm_figures():
+        figures = self.storm_figures()
+        if sanitized():
+            self.skipTest("the sanitizers' build is too slow for the time limits")
+        for kind, _, late in figures:
             with self.subTest(storm=kind):
                 self.assertLess(late, 0.1 + LOAD_MARGIN, f"Esc acted {late:.3f} s after the storm")
 
     def test_the_flight_keeps_its_frame_rate_through_storms_of_its_window(self):
-        for kind, fps, _ in self.storm_figures():
+        figures = self.storm_figures()
+        if sanitized():
+            self.skipTest("the sanitizers' build is too slow for the time limits")
+        for kind, fps, _ in figures:
             self.assertGreater(fps, 90, f"{fps:.1f} frames a second during the {kind} storm")
 
 
