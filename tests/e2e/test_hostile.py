@@ -157,6 +157,8 @@ class StartUp(WindowTest):
                 picture = self.session.wait_window(game)
                 break
             except AssertionError:
+                if b"AddressSanitizer" in game.stderr():
+                    self.skipTest("the address sanitizer cannot start under an address-space limit")
                 if game.alive() or attempt == ufo_window.START_ATTEMPTS - 1 or \
                         not ufo_window.refused_display(game.stderr()):
                     raise
@@ -220,12 +222,17 @@ class Floods(WindowTest):
             game, _ = self.launch(start={"UFO_E2E_START": "0 60 1 -1.2", "UFO_E2E_FRAMES": log})
             self.session.start_flight(game)
             begun = time.monotonic()
-            subprocess.run([ufo_window.PATHS.resize_storm, str(game.window), count, "1", kind],
-                           env=self.session.env, check=True, timeout=300)
+            # Storms one after the other for a second at least: a server that nobody listens to
+            # carries them out quicker than the frame rate can be measured.
+            rounds = 0
+            while rounds == 0 or time.monotonic() < begun + 1:
+                subprocess.run([ufo_window.PATHS.resize_storm, str(game.window), count, str(rounds + 1), kind],
+                               env=self.session.env, check=True, timeout=300)
+                rounds += 1
             ended = time.monotonic()
             fps, span = self.frames_per_second(log, begun + 0.1, ended)
             late = self.escape_after(game, "0", "a")
-            print(f"\n{count} {kind}s in {ended - begun:.2f} s: {fps:.1f} frames a second over {span:.2f} s; "
+            print(f"\n{rounds} x {count} {kind}s in {ended - begun:.2f} s: {fps:.1f} frames a second over {span:.2f} s; "
                   f"Esc acted {late * 1000:.0f} ms after", file=sys.stderr)
             figures.append((kind, fps, late))
         Floods.storms = figures
@@ -236,9 +243,6 @@ class Floods(WindowTest):
             with self.subTest(storm=kind):
                 self.assertLess(late, 0.1 + LOAD_MARGIN, f"Esc acted {late:.3f} s after the storm")
 
-    # Not met yet: reading the storm's events (a hundred thousand a second) costs the frame 1 to
-    # 2 ms of the system's socket work, and the rate measured is 83 to 92.
-    @unittest.expectedFailure
     def test_the_flight_keeps_its_frame_rate_through_storms_of_its_window(self):
         for kind, fps, _ in self.storm_figures():
             self.assertGreater(fps, 90, f"{fps:.1f} frames a second during the {kind} storm")
