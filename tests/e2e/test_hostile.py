@@ -142,15 +142,19 @@ class StartUp(WindowTest):
         with tempfile.TemporaryDirectory() as scratch:
             folder = copy_dist(scratch)
             os.remove(os.path.join(folder, "Ufo.pal"))
-            for case, command, code in (("missing palette", [os.path.join(folder, "ufo")], 2),
-                                        ("--help", [os.path.join(folder, "ufo"), "--help"], 0)):
+            game = os.path.join(folder, "ufo")
+            for case, command, both, code in (("missing palette", [game], False, 2),
+                                              ("missing palette, both streams", [game], True, 2),
+                                              ("--help", [game, "--help"], False, 0),
+                                              ("bad argument, both streams", [game, "-x"], True, 2)):
                 with self.subTest(case=case):
                     read_end, write_end = os.pipe()
                     os.close(read_end)
                     try:
                         # Python restores SIGPIPE's default in its children, as a shell has it.
                         result = subprocess.run(command, cwd=folder, env=self.session.env, stdin=subprocess.DEVNULL,
-                                                stdout=write_end, stderr=subprocess.PIPE, timeout=30)
+                                                stdout=write_end, stderr=write_end if both else subprocess.PIPE,
+                                                timeout=30)
                     finally:
                         os.close(write_end)
                     self.assertEqual(result.returncode, code, result.stderr)
