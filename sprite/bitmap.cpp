@@ -40,13 +40,13 @@ void LoadBitmap(const Text& name, Sprite& sprite) {
     std::int32_t size = 0;
     CheckFile(FileSize(file, size), file, "query the size", SizeSite);
     if (sprite.Height == 0) {
-        char detail[300];
+        char detail[512];
         std::snprintf(detail, sizeof detail, "%s: the picture is 0 rows high", file.Name);
         FatalError(DivisionByZero, ZeroHeightSite, detail);
     }
     // A picture larger than the record would be written past its end: refuse it.
     if (sprite.Width > SpriteMaxWidth || sprite.Height > SpriteMaxHeight) {
-        char detail[300];
+        char detail[512];
         std::snprintf(detail, sizeof detail, "%s: the picture is %d x %d, larger than %d x %d", file.Name,
                       sprite.Width, sprite.Height, SpriteMaxWidth, SpriteMaxHeight);
         FatalError(RangeError, TooLargeSite, detail);

@@ -39,3 +39,13 @@ inline std::size_t Cp437ToUtf8(const char* cp437, char* out, std::size_t capacit
     out[length] = '\0';
     return length;
 }
+
+// A code page 437 text as UTF-8, for as long as the object lives; long texts are cut.
+class Utf8Text {
+  public:
+    explicit Utf8Text(const char* cp437) { Cp437ToUtf8(cp437, Bytes_, sizeof Bytes_); }
+    const char* CStr() const { return Bytes_; }
+
+  private:
+    char Bytes_[1024];
+};

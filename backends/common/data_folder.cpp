@@ -32,6 +32,7 @@ bool UseDataFolderWhenMissing(const char* folder) {
 }
 
 bool DataFolderBeside(const char* program, const char* relative, char* folder, std::size_t capacity) {
+    if (capacity == 0) return false;
     std::size_t length = 0;
     if (relative[0] != '/') {
         const char* slash = std::strrchr(program, '/');

@@ -3,9 +3,9 @@
 // common failures are DOS's own (2 file not found, 5 access denied), which the game reports.
 #include "backends/files/files_win32.h"
 
+#include "backends/win32/win32_text.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "backends/win32/win32_text.h"
 
 #include <windows.h>
 

@@ -72,7 +72,5 @@ void BackendWriteDiagnostic(const char* line) {
 }
 
 void BackendShowEnded(const char* title) {
-    char utf8[1024];
-    Cp437ToUtf8(title, utf8, sizeof utf8);
-    Record.EndedTitle = utf8;
+    Record.EndedTitle = Utf8Text(title).CStr();
 }

@@ -418,7 +418,5 @@ void BackendWriteDiagnostic(const char* line) {
 }
 
 void BackendShowEnded(const char* title) {
-    char utf8[1024];
-    Cp437ToUtf8(title, utf8, sizeof utf8);
-    if (Win.Window) SDL_SetWindowTitle(Win.Window.get(), utf8);
+    if (Win.Window) SDL_SetWindowTitle(Win.Window.get(), Utf8Text(title).CStr());
 }

@@ -102,6 +102,16 @@ unsigned long ChangesSeen = 0;
 unsigned long ChangesAtSpanStart = 0;
 std::int64_t SpanStartNs = 0;
 bool Raging = false;
+// Reading the storm itself (a hundred thousand events a second) would still cost the frames their
+// time, so while it rages the window stops listening for its changes, and listens again now and
+// then to see whether the storm is over. Then it asks once where the window is and how big.
+constexpr std::int64_t ListenAgainNs = 150'000'000;
+constexpr long StormMasks = StructureNotifyMask | ExposureMask | EnterWindowMask | LeaveWindowMask;
+Display* Connection = nullptr;
+long ListeningMask = 0; // SDL's choice of the window's events
+bool Deaf = false;
+bool Missed = false; // changes went unheard
+std::int64_t DeafSinceNs = 0;
 
 std::int64_t MonotonicNs() {
     timespec now{};
@@ -158,14 +168,81 @@ Bool Hold(Display* display, XEvent* event, xEvent* wire) {
 
 } // namespace
 
+namespace {
+
+void Listen(long mask) {
+    XSelectInput(Connection, Watched, mask);
+    XFlush(Connection);
+}
+
+// The window as it is now, told to SDL the way the server would have: one change of each kind.
+void AskWhereTheWindowIs() {
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    if (XGetGeometry(Connection, Watched, &root, &x, &y, &width, &height, &border, &depth) == 0) return;
+    if (XQueryTree(Connection, Watched, &root, &parent, &children, &count) != 0 && children != nullptr) XFree(children);
+    XEvent& configure = Latest[Configure];
+    configure = XEvent{};
+    configure.xconfigure.type = ConfigureNotify;
+    configure.xconfigure.display = Connection;
+    configure.xconfigure.event = Watched;
+    configure.xconfigure.window = Watched;
+    configure.xconfigure.x = x;
+    configure.xconfigure.y = y;
+    configure.xconfigure.width = static_cast<int>(width);
+    configure.xconfigure.height = static_cast<int>(height);
+    configure.xconfigure.border_width = static_cast<int>(border);
+    Holding[Configure] = true;
+    XEvent& expose = Latest[Exposure];
+    expose = XEvent{};
+    expose.xexpose.type = Expose;
+    expose.xexpose.display = Connection;
+    expose.xexpose.window = Watched;
+    expose.xexpose.width = static_cast<int>(width);
+    expose.xexpose.height = static_cast<int>(height);
+    Holding[Exposure] = true;
+}
+
+} // namespace
+
 bool WindowStorm() {
     const std::int64_t now = MonotonicNs();
+    if (Deaf) {
+        if (now - DeafSinceNs < ListenAgainNs) return true;
+        // A storm that goes on shows itself again within a span.
+        Listen(ListeningMask);
+        Deaf = false;
+        ChangesAtSpanStart = ChangesSeen;
+        SpanStartNs = now;
+        return true;
+    }
+    // Only changes seen since the window listens again can make it stop listening.
+    bool seen = false;
     if (now - SpanStartNs >= StormSpanNs) {
         Raging = ChangesSeen - ChangesAtSpanStart > StormChanges * static_cast<unsigned long>((now - SpanStartNs) / StormSpanNs);
+        seen = Raging;
         ChangesAtSpanStart = ChangesSeen;
         SpanStartNs = now;
     } else if (ChangesSeen - ChangesAtSpanStart > StormChanges) {
         Raging = true;
+        seen = true;
+    }
+    if (seen && Connection != nullptr && ListeningMask != 0) {
+        Listen(ListeningMask & ~StormMasks);
+        Deaf = true;
+        Missed = true;
+        DeafSinceNs = now;
+    } else if (!Raging && Missed) {
+        Missed = false;
+        AskWhereTheWindowIs();
     }
     return Raging;
 }
@@ -239,6 +316,9 @@ void* DisplayConnectionOf(SDL_Window* window) {
         KeyConvert[0] = XESetWireToEvent(display, KeyPress, HoldKey);
         KeyConvert[1] = XESetWireToEvent(display, KeyRelease, HoldKey);
         DestroyConvert = XESetWireToEvent(display, DestroyNotify, WatchDestroy);
+        Connection = display;
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, Watched, &attributes) != 0) ListeningMask = attributes.your_event_mask;
     }
     return display;
 }

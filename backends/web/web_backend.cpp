@@ -272,7 +272,5 @@ void BackendWriteDiagnostic(const char* line) {
 }
 
 void BackendShowEnded(const char* title) {
-    char utf8[1024];
-    Cp437ToUtf8(title, utf8, sizeof utf8);
-    WebShowEnded(utf8);
+    WebShowEnded(Utf8Text(title).CStr());
 }

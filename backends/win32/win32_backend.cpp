@@ -4,13 +4,13 @@
 
 #include "backends/common/pacing.h"
 #include "backends/common/screen_fit.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/text.h"
 #include "backends/win32/late_wake.h"
 #include "backends/win32/win32_gamepad.h"
 #include "backends/win32/win32_keys.h"
 #include "backends/win32/win32_text.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/text.h"
 
 #include <windows.h>
 // Needs the types of windows.h.
@@ -49,6 +49,7 @@ struct WindowState {
     bool NeedsRedraw = false; // the window lost its picture (resize, uncovered)
     bool CloseRequested = false;
     bool Fullscreen = false;
+    bool Opened = false; // a window was opened: the game ran, rather than answering its arguments
     WINDOWPLACEMENT WindowedPlacement{};
 };
 WindowState Win;
@@ -102,7 +103,8 @@ void WriteAll(HANDLE handle, const char* bytes, std::size_t count) {
                 --piece;
             wchar_t wide[520];
             const int units = Utf8ToWide(bytes, piece, wide, sizeof wide / sizeof wide[0]);
-            if (units > 0 && !WriteConsoleW(handle, wide, static_cast<DWORD>(units), &written, nullptr)) return;
+            if (units > 0 && !WriteConsoleW(handle, wide, static_cast<DWORD>(units), &written, nullptr))
+                return;
             written = static_cast<DWORD>(piece);
         } else if (!WriteFile(handle, bytes, static_cast<DWORD>(count), &written, nullptr) || written == 0) {
             return;
@@ -123,6 +125,8 @@ void Remember(const char* bytes, std::size_t count) {
 // --help, is shown where the player looks.
 void ShowWrittenBox(int exitCode) {
     if (Std.Seen || Std.WrittenLength == 0) return;
+    // A game that ended well says nothing more; a note it wrote on the way is no answer.
+    if (exitCode == 0 && Win.Opened) return;
     wchar_t message[sizeof Std.Written];
     Utf8ToWide(Std.Written, Std.WrittenLength, message, sizeof message / sizeof message[0]);
     MessageBoxW(Win.Window, message, L"Ufo", MB_OK | (exitCode != 0 ? MB_ICONERROR : MB_ICONINFORMATION));
@@ -242,10 +246,10 @@ struct DpiCalls {
 };
 DpiCalls Dpi;
 
-template <typename Call>
-Call User32Call(const char* name) {
+template <typename Call> Call User32Call(const char* name) {
     const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    return user32 == nullptr ? nullptr : reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(user32, name)));
+    return user32 == nullptr ? nullptr
+                             : reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(user32, name)));
 }
 
 // The window's frame for a client area of the given size at the window's DPI: its borders and
@@ -258,7 +262,8 @@ SIZE FrameFor(HWND window, int clientWidth, int clientHeight) {
     }
     RECT rect{0, 0, clientWidth, clientHeight};
     const UINT dpi = window != nullptr && Dpi.DpiForWindow != nullptr ? Dpi.DpiForWindow(window) : 0;
-    if (Dpi.AdjustForDpi == nullptr || dpi == 0 || !Dpi.AdjustForDpi(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi))
+    if (Dpi.AdjustForDpi == nullptr || dpi == 0 ||
+        !Dpi.AdjustForDpi(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi))
         AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0);
     return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
@@ -404,7 +409,8 @@ int StartScale() {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     if (!GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor)) return 1;
-    return OpeningScale(monitor.rcWork.right - monitor.rcWork.left, monitor.rcWork.bottom - monitor.rcWork.top);
+    return OpeningScale(monitor.rcWork.right - monitor.rcWork.left,
+                        monitor.rcWork.bottom - monitor.rcWork.top);
 }
 
 // What the shared pause needs of the window.
@@ -431,8 +437,9 @@ bool BackendOpenWindow() {
     windowClass.hInstance = instance;
     // The craft's icon, at the sizes the title bar, Alt+Tab and the taskbar ask for.
     const auto icon = [instance](int width, int height) {
-        return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(width),
-                                             GetSystemMetrics(height), LR_DEFAULTCOLOR));
+        return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                             GetSystemMetrics(width), GetSystemMetrics(height),
+                                             LR_DEFAULTCOLOR));
     };
     windowClass.hIcon = icon(SM_CXICON, SM_CYICON);
     windowClass.hIconSm = icon(SM_CXSMICON, SM_CYSMICON);
@@ -473,6 +480,7 @@ bool BackendOpenWindow() {
     ShowWindow(Win.Window, SW_SHOWNORMAL);
     UpdateWindow(Win.Window);
     Win.NeedsRedraw = true;
+    Win.Opened = true;
     GamepadStart();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "backends/common/gamepad_keys.h"
 
+#include <cwchar>
 #include <initializer_list>
 
 XInputGetStateCall XInputGetStateFunction = nullptr;
@@ -45,8 +46,8 @@ unsigned DirectionsOf(WORD buttons) {
 
 // The buttons that act once, in the order of their bits.
 void PressButtons(WORD pressed) {
-    constexpr WORD Directions =
-        XINPUT_GAMEPAD_DPAD_UP | XINPUT_GAMEPAD_DPAD_DOWN | XINPUT_GAMEPAD_DPAD_LEFT | XINPUT_GAMEPAD_DPAD_RIGHT;
+    constexpr WORD Directions = XINPUT_GAMEPAD_DPAD_UP | XINPUT_GAMEPAD_DPAD_DOWN | XINPUT_GAMEPAD_DPAD_LEFT |
+                                XINPUT_GAMEPAD_DPAD_RIGHT;
     pressed &= static_cast<WORD>(~(Directions | XINPUT_GAMEPAD_A));
     for (WORD bit = 1; bit != 0; bit = static_cast<WORD>(bit << 1)) {
         if ((pressed & bit) == 0) continue;
@@ -62,9 +63,14 @@ void GamepadStart() {
     if (Gamepads.Started) return;
     Gamepads.Started = true;
     if (XInputGetStateFunction != nullptr) return;
-    // The newest first; Windows 7 has only the older two.
-    for (const wchar_t* name : {L"xinput1_4.dll", L"xinput1_3.dll", L"xinput9_1_0.dll"}) {
-        const HMODULE library = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // From the system's own folder by its full path, never from beside the exe; the newest
+    // first, Windows 7 has only the older two.
+    wchar_t path[MAX_PATH + 32];
+    const UINT folder = GetSystemDirectoryW(path, MAX_PATH);
+    if (folder == 0 || folder >= MAX_PATH) return;
+    for (const wchar_t* name : {L"\\xinput1_4.dll", L"\\xinput1_3.dll", L"\\xinput9_1_0.dll"}) {
+        std::wcscpy(path + folder, name);
+        const HMODULE library = LoadLibraryW(path);
         if (library == nullptr) continue;
         XInputGetStateFunction = reinterpret_cast<XInputGetStateCall>(
             reinterpret_cast<void*>(GetProcAddress(library, "XInputGetState")));

@@ -13,8 +13,9 @@ int Utf8ToWide(const char* bytes, std::size_t count, wchar_t* wide, std::size_t 
         while (fits > 0 && (static_cast<unsigned char>(bytes[fits]) & 0xC0) == 0x80)
             --fits;
     }
-    const int units =
-        fits == 0 ? 0 : MultiByteToWideChar(CP_UTF8, 0, bytes, static_cast<int>(fits), wide, static_cast<int>(capacity));
+    const int units = fits == 0 ? 0
+                                : MultiByteToWideChar(CP_UTF8, 0, bytes, static_cast<int>(fits), wide,
+                                                      static_cast<int>(capacity));
     wide[units > 0 ? units : 0] = L'\0';
     return units > 0 ? units : 0;
 }

@@ -23,6 +23,7 @@ TEST(Cp437Text, TheGamesTextsBecomeUtf8AndBackUnchanged) {
         char back[512];
         const std::size_t length = Cp437ToUtf8(reinterpret_cast<const char*>(cp437), back, sizeof back);
         EXPECT_STREQ(back, utf8);
+        EXPECT_STREQ(Utf8Text(reinterpret_cast<const char*>(cp437)).CStr(), utf8);
         EXPECT_EQ(length, std::string(utf8).size()) << utf8;
         EXPECT_LT(count, static_cast<int>(length) + 1) << utf8;
     }

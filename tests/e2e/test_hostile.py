@@ -25,6 +25,13 @@ ANSWER_LIMIT = 5.0  # seconds the game gives a display to answer
 LOAD_MARGIN = 0.4  # seconds a loaded machine may add to a time measured from outside
 
 
+def sanitized():
+    """Whether the game under test is the sanitizers' build: a debug build several times slower,
+    whose times say nothing of the game's."""
+    with open(ufo_window.PATHS.e2e_game, "rb") as program:
+        return b"__asan_init" in program.read()
+
+
 def helper(name):
     """One of the small X clients built beside the storm maker."""
     return os.path.join(os.path.dirname(ufo_window.PATHS.resize_storm), name)
@@ -135,15 +142,19 @@ class StartUp(WindowTest):
         with tempfile.TemporaryDirectory() as scratch:
             folder = copy_dist(scratch)
             os.remove(os.path.join(folder, "Ufo.pal"))
-            for case, command, code in (("missing palette", [os.path.join(folder, "ufo")], 2),
-                                        ("--help", [os.path.join(folder, "ufo"), "--help"], 0)):
+            game = os.path.join(folder, "ufo")
+            for case, command, both, code in (("missing palette", [game], False, 2),
+                                              ("missing palette, both streams", [game], True, 2),
+                                              ("--help", [game, "--help"], False, 0),
+                                              ("bad argument, both streams", [game, "-x"], True, 2)):
                 with self.subTest(case=case):
                     read_end, write_end = os.pipe()
                     os.close(read_end)
                     try:
                         # Python restores SIGPIPE's default in its children, as a shell has it.
                         result = subprocess.run(command, cwd=folder, env=self.session.env, stdin=subprocess.DEVNULL,
-                                                stdout=write_end, stderr=subprocess.PIPE, timeout=30)
+                                                stdout=write_end, stderr=write_end if both else subprocess.PIPE,
+                                                timeout=30)
                     finally:
                         os.close(write_end)
                     self.assertEqual(result.returncode, code, result.stderr)
@@ -157,6 +168,8 @@ class StartUp(WindowTest):
                 picture = self.session.wait_window(game)
                 break
             except AssertionError:
+                if b"AddressSanitizer" in game.stderr():
+                    self.skipTest("the address sanitizer cannot start under an address-space limit")
                 if game.alive() or attempt == ufo_window.START_ATTEMPTS - 1 or \
                         not ufo_window.refused_display(game.stderr()):
                     raise
@@ -206,6 +219,8 @@ class Floods(WindowTest):
               f"after the next one", file=sys.stderr)
         # The fault grew it by 40 to 100 MB a flood; the buffers of the library may still grow a little.
         self.assertLess(after - before, 8192, f"memory grew from {before} to {after} kB")
+        if sanitized():
+            self.skipTest("the sanitizers' build is too slow for the time limits")
         self.assertLess(late, 0.1 + LOAD_MARGIN, f"Esc acted {late:.3f} s after the flood's end")
 
     storms = None  # (kind, frames a second, Esc's delay) of each storm, measured once
@@ -220,27 +235,35 @@ class Floods(WindowTest):
             game, _ = self.launch(start={"UFO_E2E_START": "0 60 1 -1.2", "UFO_E2E_FRAMES": log})
             self.session.start_flight(game)
             begun = time.monotonic()
-            subprocess.run([ufo_window.PATHS.resize_storm, str(game.window), count, "1", kind],
-                           env=self.session.env, check=True, timeout=300)
+            # Storms one after the other for a second at least: a server that nobody listens to
+            # carries them out quicker than the frame rate can be measured.
+            rounds = 0
+            while rounds == 0 or time.monotonic() < begun + 1:
+                subprocess.run([ufo_window.PATHS.resize_storm, str(game.window), count, str(rounds + 1), kind],
+                               env=self.session.env, check=True, timeout=300)
+                rounds += 1
             ended = time.monotonic()
             fps, span = self.frames_per_second(log, begun + 0.1, ended)
             late = self.escape_after(game, "0", "a")
-            print(f"\n{count} {kind}s in {ended - begun:.2f} s: {fps:.1f} frames a second over {span:.2f} s; "
+            print(f"\n{rounds} x {count} {kind}s in {ended - begun:.2f} s: {fps:.1f} frames a second over {span:.2f} s; "
                   f"Esc acted {late * 1000:.0f} ms after", file=sys.stderr)
             figures.append((kind, fps, late))
         Floods.storms = figures
         return figures
 
     def test_escape_acts_at_once_after_storms_of_its_window(self):
-        for kind, _, late in self.storm_figures():
+        figures = self.storm_figures()
+        if sanitized():
+            self.skipTest("the sanitizers' build is too slow for the time limits")
+        for kind, _, late in figures:
             with self.subTest(storm=kind):
                 self.assertLess(late, 0.1 + LOAD_MARGIN, f"Esc acted {late:.3f} s after the storm")
 
-    # Not met yet: reading the storm's events (a hundred thousand a second) costs the frame 1 to
-    # 2 ms of the system's socket work, and the rate measured is 83 to 92.
-    @unittest.expectedFailure
     def test_the_flight_keeps_its_frame_rate_through_storms_of_its_window(self):
-        for kind, fps, _ in self.storm_figures():
+        figures = self.storm_figures()
+        if sanitized():
+            self.skipTest("the sanitizers' build is too slow for the time limits")
+        for kind, fps, _ in figures:
             self.assertGreater(fps, 90, f"{fps:.1f} frames a second during the {kind} storm")
 
 

@@ -165,9 +165,12 @@ TEST(DataFolderBeside, FoldsThePathFromTheProgramsFolder) {
         ASSERT_TRUE(DataFolderBeside(c.Program, c.Relative, folder, sizeof folder)) << c.Program << " " << c.Relative;
         EXPECT_STREQ(folder, c.Folder) << c.Program << " " << c.Relative;
     }
-    char small[20];
-    EXPECT_FALSE(DataFolderBeside("/usr/games/ufo", "../share/games/ufo", small, sizeof small));
-    EXPECT_TRUE(DataFolderBeside("/usr/games/ufo", "../share/games/ufo", small, 21));
+    // "/usr/share/games/ufo" takes 21 bytes with its end: one fewer must be refused.
+    char exact[21];
+    EXPECT_FALSE(DataFolderBeside("/usr/games/ufo", "../share/games/ufo", exact, sizeof exact - 1));
+    EXPECT_TRUE(DataFolderBeside("/usr/games/ufo", "../share/games/ufo", exact, sizeof exact));
+    EXPECT_STREQ(exact, "/usr/share/games/ufo");
+    EXPECT_FALSE(DataFolderBeside("/usr/games/ufo", "/srv", exact, 0));
 }
 
 } // namespace

@@ -30,7 +30,8 @@ std::wstring ExePath() {
 }
 
 TEST(ExeIcon, TheCraftsIconAtEverySize) {
-    const HMODULE exe = LoadLibraryExW(ExePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    const HMODULE exe =
+        LoadLibraryExW(ExePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_NE(exe, nullptr) << GetLastError();
     // The group with the lowest number is the one Explorer shows.
     const HRSRC group = FindResourceW(exe, MAKEINTRESOURCEW(1), reinterpret_cast<LPCWSTR>(RT_GROUP_ICON));
@@ -45,11 +46,13 @@ TEST(ExeIcon, TheCraftsIconAtEverySize) {
         EXPECT_EQ(entry.Width, entry.Height);
         EXPECT_EQ(entry.BitCount, 32) << size;
         sizes.insert(size);
-        const HRSRC image = FindResourceW(exe, MAKEINTRESOURCEW(entry.Id), reinterpret_cast<LPCWSTR>(RT_ICON));
+        const HRSRC image =
+            FindResourceW(exe, MAKEINTRESOURCEW(entry.Id), reinterpret_cast<LPCWSTR>(RT_ICON));
         ASSERT_NE(image, nullptr) << size;
         ASSERT_EQ(SizeofResource(exe, image), entry.Bytes) << size;
         auto* bits = static_cast<BYTE*>(LockResource(LoadResource(exe, image)));
-        const HICON icon = CreateIconFromResourceEx(bits, entry.Bytes, TRUE, 0x00030000, size, size, LR_DEFAULTCOLOR);
+        const HICON icon =
+            CreateIconFromResourceEx(bits, entry.Bytes, TRUE, 0x00030000, size, size, LR_DEFAULTCOLOR);
         ASSERT_NE(icon, nullptr) << "the icon of " << size << " px cannot be drawn";
         // Drawn on black, the craft shows: some pixel is lit, the corners are see-through.
         HDC screen = GetDC(nullptr);

@@ -21,7 +21,8 @@ TEST(Win32StoreRule, OpensFilesAndFilesKeptElsewhereButNoLinksOrFolders) {
         {"a plain file", Normal, 0, true},
         {"an archived file", Archive, 0, true},
         {"a folder", Directory, 0, false},
-        {"a cloud placeholder, not yet fetched", Archive | Reparse | Offline | RecallOnDataAccess, 0x9000001A, true},
+        {"a cloud placeholder, not yet fetched", Archive | Reparse | Offline | RecallOnDataAccess, 0x9000001A,
+         true},
         {"a cloud file kept on the machine", Archive | Reparse | Pinned, 0x9000601A, true},
         {"a deduplicated file", Archive | Reparse, 0x80000013, true},
         {"a compressed system file", Archive | Reparse, 0x80000017, true},
@@ -46,9 +47,7 @@ void Wake(LateWake& late, std::int64_t lateNs, int count) {
 }
 
 TEST(LateWakeTest, LearnsHowLateTheTimerWakesAndAsksThatMuchEarlier) {
-    const struct {
-        std::int64_t LateNs;
-    } timers[] = {{850'000}, {120'000}, {1'600'000}, {0}};
+    const struct { std::int64_t LateNs; } timers[] = {{850'000}, {120'000}, {1'600'000}, {0}};
     for (const auto& timer : timers) {
         LateWake late;
         Wake(late, timer.LateNs, 400);
