@@ -4,11 +4,14 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe, test as nodeTest } from 'node:test';
 import {
   DistDir, Prompt, PromptAt, Sky, TextColor, canvasPixels, endsWith, fuelOf, openPage, pause, pictureComes,
-  screenPalette, waitForPrompt, waitInPage, withPage,
+  screenPalette, waitForPrompt, waitInPage, withPage, withTimeout,
 } from './harness.js';
+
+// A test that hangs fails after two minutes, naming itself, rather than holding the run up.
+const test = (name, fn) => nodeTest(name, { timeout: 120000 }, fn);
 
 const Palette = screenPalette();
 const Up = [0, 72];
@@ -96,6 +99,11 @@ describe('a touch screen', () => {
       }
       assert.ok(where.canvas.right - where.canvas.left > 380, 'the picture takes the width');
       assert.equal(await page.isVisible('.touch-help'), true);
+      // The buttons never scroll, zoom or select text.
+      assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('.pad button')].map((b) => {
+        const style = getComputedStyle(b);
+        return [style.touchAction, style.userSelect || style.webkitUserSelect];
+      })), Array(4).fill(['none', 'none']));
 
       const cdp = await page.context().newCDPSession(page);
       await page.touchscreen.tap(...middle(where.canvas));
@@ -257,6 +265,11 @@ describe('deployment', () => {
     const session = await openPage(dist, { prefix: '/games/ufo/' });
     const { page, context, server } = session;
     try {
+      await withTimeout(offlineVisits(), 100000, 'the visits');
+    } finally {
+      await session.close();
+    }
+    async function offlineVisits() {
       assert.match(page.url(), /\/games\/ufo\/$/);
       await waitForPrompt(page);
       await waitInPage(page, 'the service worker', () => navigator.serviceWorker.controller !== null, undefined, 15000);
@@ -290,8 +303,6 @@ describe('deployment', () => {
       await waitInPage(page, 'the flight offline', () => Module.ufoPage.frameCount > 20);
       const picture = await canvasPixels(page);
       assert.ok(!picture.textMatches(PromptAt[0], PromptAt[1], Prompt, Palette[TextColor], Palette[Sky]), 'still the prompt');
-    } finally {
-      await session.close();
     }
   });
 

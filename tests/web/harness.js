@@ -140,6 +140,33 @@ export function browserProcessRoot(profile) {
   return pids.sort((a, b) => a - b)[0];
 }
 
+// Closes a browser; one that does not close within a while (a browser wedged on a loaded
+// machine) is killed with all its processes.
+async function closeBrowser(context, profile) {
+  const root = browserProcessRoot(profile);
+  const closed = await Promise.race([context.close().then(() => true, () => true), pause(15000).then(() => false)]);
+  if (!closed && root) {
+    try {
+      process.kill(root, 'SIGKILL');
+    } catch {
+      // it ended meanwhile
+    }
+  }
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+
+// Runs fn, failing with what it ran if it has not settled after ms.
+export async function withTimeout(promise, ms, what) {
+  let timer;
+  try {
+    return await Promise.race([promise, new Promise((resolve, reject) => {
+      timer = setTimeout(() => reject(new Error(`${what} took longer than ${ms / 1000} s`)), ms);
+    })]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 // Opens the page in a fresh browser and server; the returned session records console messages
 // and page errors. close() ends both. Options: the viewport, the browser context's options
 // (touch, device pixel ratio), a script run in the page before its own (initScript), the path
@@ -161,8 +188,7 @@ export async function openPage(folder = DistDir, { viewport = { width: 800, heig
     return {
       page, context, profile, server, consoleMessages, pageErrors,
       async close() {
-        await context.close().catch(() => {});
-        fs.rmSync(profile, { recursive: true, force: true });
+        await closeBrowser(context, profile);
         await server.close();
       },
     };
@@ -312,7 +338,7 @@ export const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 export async function withPage(fn, folder, options) {
   const session = await openPage(folder, options);
   try {
-    await fn(session);
+    await withTimeout(fn(session), 100000, 'the test');
   } finally {
     await session.close();
   }

@@ -4,11 +4,14 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe, test as nodeTest } from 'node:test';
 import {
   BuildDir, DistDir, GameFilesDir, GaugeAt, Ground, Height, Prompt, PromptAt, Rims, Sky, SourceDir, TextColor, Width,
   canvasPixels, endsWith, fuelOf, pictureComes, screenPalette, waitForPrompt, waitInPage, withPage,
 } from './harness.js';
+
+// A test that hangs fails after two minutes, naming itself, rather than holding the run up.
+const test = (name, fn) => nodeTest(name, { timeout: 120000 }, fn);
 
 const Palette = screenPalette();
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
