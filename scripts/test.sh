@@ -13,6 +13,10 @@ echo "== build and test"
 "$root/scripts/build.sh" "$root/build" --preset default
 ctest --preset default -j "$jobs"
 
+echo "== the window as other POSIX systems build it (no X11, the portable file path)"
+cmake --preset portable >/dev/null
+cmake --build --preset portable -j "$jobs"
+
 echo "== build and test with sanitizers"
 # The test presets carry the sanitizers' settings: leaks checked without a window, not with one.
 "$root/scripts/build.sh" "$root/build-asan" --preset asan

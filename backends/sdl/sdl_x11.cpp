@@ -345,20 +345,6 @@ void ReleaseWindowChanges(void*) {}
 bool ReleaseKeys(void*, int) {
     return false;
 }
-void CatchUp(void* connection) {
-    auto* display = static_cast<Display*>(connection);
-    if (display == nullptr) return;
-    // Reads until the connection has nothing more, or for a few milliseconds at most when a
-    // flood comes faster than that.
-    constexpr std::int64_t MostNs = 4'000'000;
-    const std::int64_t start = MonotonicNs();
-    for (;;) {
-        const unsigned long before = KeysSeen + ChangesSeen;
-        const int queued = XQLength(display);
-        if (XEventsQueued(display, QueuedAfterReading) == queued && KeysSeen + ChangesSeen == before) return;
-        if (MonotonicNs() - start > MostNs) return;
-    }
-}
 
 bool KeysWaiting() {
     return false;
