@@ -61,8 +61,9 @@
       fit();
       return true;
     },
-    putFrame: function () {
-      draw();
+    // The rows from top to bottom (not included) changed; the rest of the canvas holds them already.
+    putFrame: function (top, bottom) {
+      if (top < bottom) draw(top, bottom);
       page.presentTimes[page.presentCount % FrameLog] = performance.now();
       page.presentCount++;
       if (!page.firstPresentAt) page.firstPresentAt = performance.now();
@@ -152,11 +153,12 @@
     else page.framePending = false;
   }
 
-  function draw() {
+  function draw(top, bottom) {
+    if (top === undefined) { top = 0; bottom = 480; }
     if (page.drawScale === 1) {
-      page.context.putImageData(page.image, 0, 0);
+      page.context.putImageData(page.image, 0, 0, 0, top, 640, bottom - top);
     } else {
-      page.sourceContext.putImageData(page.image, 0, 0);
+      page.sourceContext.putImageData(page.image, 0, 0, 0, top, 640, bottom - top);
       page.context.drawImage(page.source, 0, 0, canvas.width, canvas.height);
     }
   }
@@ -364,6 +366,11 @@
   window.addEventListener('gamepadconnected', watchPads);
   window.addEventListener('gamepaddisconnected', pollPads);
 
+  // A canvas the browser took back comes back blank; presents hand over only changed rows, so
+  // the whole picture is drawn again.
+  canvas.addEventListener('contextrestored', function () {
+    if (page.presentCount > 0) draw();
+  });
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', function () {
     fullscreen.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';

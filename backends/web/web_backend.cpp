@@ -21,7 +21,7 @@
 // The page's side, in backends/web/page.js.
 EM_JS(int, WebOpenCanvas, (std::uint8_t * rgba, int width, int height),
       { return Module.ufoPage.openCanvas(rgba, width, height) ? 1 : 0; });
-EM_JS(void, WebPutFrame, (), { Module.ufoPage.putFrame(); });
+EM_JS(void, WebPutFrame, (int top, int bottom), { Module.ufoPage.putFrame(top, bottom); });
 EM_JS(void, WebPictureChanged, (), { Module.ufoPage.pictureChanged(); });
 EM_JS(void, WebFrameStarted, (), { Module.ufoPage.frameStarted(); });
 EM_JS(void, WebKeyPushed, (int code, int scan, int accepted),
@@ -62,6 +62,11 @@ PageState Page;
 
 // The picture as the canvas takes it, red, green, blue and alpha per pixel.
 std::uint8_t Rgba[ScreenHeight][ScreenWidth][4];
+// The game's pixels and colours as last presented: a present turns into colours and hands over
+// only the rows that changed since, which in flight are a few bands of the screen.
+std::uint8_t Shown[ScreenHeight][ScreenWidth];
+std::uint32_t ShownColors[256];
+bool ShownWhole = false;
 
 double NowMs() {
     return emscripten_get_now();
@@ -80,21 +85,51 @@ bool PresentDue() {
     return Page.CanvasUp && Display.Changed;
 }
 
+// Eight pixels at a time, by fixed small copies the compiler turns into plain loads: a whole
+// row's memcmp or memcpy would go byte by byte or out to the script.
+std::uint64_t Word(const std::uint8_t* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Turns the row's pixels that changed since the last present into colours (all of them when
+// whole) and keeps them as shown; tells whether any changed.
+bool ConvertRow(int y, const std::uint32_t* colors, bool whole) {
+    auto* row = reinterpret_cast<std::uint32_t*>(Rgba[y]);
+    const std::uint8_t* source = Display.Pixels[y];
+    bool changed = false;
+    for (int x = 0; x < ScreenWidth; x += 8) {
+        const std::uint64_t word = Word(source + x);
+        if (!whole && word == Word(&Shown[y][x])) continue;
+        changed = true;
+        std::memcpy(&Shown[y][x], &word, sizeof word);
+        for (int i = x; i < x + 8; ++i)
+            row[i] = colors[source[i]];
+    }
+    return changed;
+}
+
 void Present() {
     const std::int64_t startNs = NowNs();
     std::uint32_t colors[256];
+    bool whole = !ShownWhole;
     for (int i = 0; i < 256; ++i) {
         // Bytes in memory order: red, green, blue, alpha.
         colors[i] = 0xFF000000u | std::uint32_t{DacLevel(Display.Palette[i][2])} << 16 |
                     std::uint32_t{DacLevel(Display.Palette[i][1])} << 8 | DacLevel(Display.Palette[i][0]);
+        if (colors[i] != ShownColors[i]) whole = true;
     }
+    int top = ScreenHeight, bottom = 0;
     for (int y = 0; y < ScreenHeight; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(Rgba[y]);
-        const std::uint8_t* source = Display.Pixels[y];
-        for (int x = 0; x < ScreenWidth; ++x)
-            row[x] = colors[source[x]];
+        if (!ConvertRow(y, colors, whole)) continue;
+        if (y < top) top = y;
+        bottom = y + 1;
     }
-    WebPutFrame();
+    for (int i = 0; i < 256; ++i)
+        ShownColors[i] = colors[i];
+    ShownWhole = true;
+    WebPutFrame(top, bottom);
     Display.Changed = false;
     NotePresent(Page.Pacing, startNs, NowNs());
 }

@@ -154,6 +154,23 @@ describe('the page', () => {
       await pause(200);
       const later = await canvasPixels(page);
       assert.ok(!later.equals(burst), 'the pieces stopped');
+      // A present hands the canvas only the rows that changed: at every display frame the canvas
+      // still holds the game's whole picture as last presented.
+      const mismatch = await page.evaluate(() => new Promise((resolve) => {
+        let left = 30;
+        function look() {
+          const ufo = Module.ufoPage;
+          const shown = ufo.picture().getContext('2d').getImageData(0, 0, 640, 480).data;
+          const game = ufo.image.data;
+          for (let i = 0; i < game.length; i++) {
+            if (shown[i] !== game[i]) return resolve(`pixel ${i >> 2} after ${ufo.presentCount} presents`);
+          }
+          if (--left) requestAnimationFrame(look);
+          else resolve(null);
+        }
+        requestAnimationFrame(look);
+      }));
+      assert.equal(mismatch, null, 'the canvas differs from the presented picture');
 
       await page.keyboard.press('Escape');
       await endsWith(page, 0);
