@@ -7,8 +7,7 @@ bool RefreshPassed(const PresentPacing& pacing, std::int64_t nowNs) {
 }
 
 bool PresentFits(const PresentPacing& pacing, std::int64_t startNs, std::int64_t deadlineNs) {
-    if (deadlineNs - startNs > pacing.PresentCostNs + pacing.AfterPresentNs) return true;
-    return pacing.MaxHoldNs > 0 && startNs - pacing.LastPresentNs > pacing.MaxHoldNs;
+    return deadlineNs - startNs > pacing.PresentCostNs;
 }
 
 void NotePresent(PresentPacing& pacing, std::int64_t startNs, std::int64_t endNs) {

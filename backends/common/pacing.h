@@ -25,13 +25,6 @@ struct PresentPacing {
     std::int64_t RefreshNs = 1'000'000'000 / 60; // the display's refresh period
     std::int64_t LastPresentNs = 0;              // when the last present ended
     std::int64_t PresentCostNs = 0;              // the slowest recent present, slowly forgotten
-    // What the platform still takes after a present before the frame may end (the browser's
-    // painting on the same thread); counted as part of every present's cost.
-    std::int64_t AfterPresentNs = 0;
-    // A picture held back this long goes out even when the frame then ends late, so that on a
-    // loaded machine, where presents never fit, the picture does not freeze; 0 never lets one
-    // through.
-    std::int64_t MaxHoldNs = 0;
 };
 
 constexpr std::int64_t NsPerMs = 1'000'000;
@@ -44,8 +37,7 @@ constexpr std::int64_t PauseEndNs(std::int64_t startNs, int ms) {
 // A display refresh has passed since the last present: another may go out.
 bool RefreshPassed(const PresentPacing& pacing, std::int64_t nowNs);
 
-// A present begun at startNs ends (with what follows it) before deadlineNs, or the picture has
-// been held back for longer than MaxHoldNs.
+// A present begun at startNs ends before deadlineNs.
 bool PresentFits(const PresentPacing& pacing, std::int64_t startNs, std::int64_t deadlineNs);
 
 // Takes note of a present that ran from startNs to endNs.

@@ -1,15 +1,16 @@
 // The page: shows the game's screen on a canvas and turns the browser's key events, the touch
-// buttons and the gamepads into key presses. The game runs on the page's own thread; its waits give the thread back to the browser
-// (the stack is put aside and taken up again), so keys arrive and the picture is shown meanwhile.
+// buttons and the gamepads into key presses. The game runs on the page's own thread; its waits
+// give the thread back to the browser (the stack is put aside and taken up again), so keys arrive
+// and the picture is shown meanwhile.
 #include "backends/backend.h"
 
 #include "backends/common/cp437_text.h"
 #include "backends/common/gamepad_keys.h"
+#include "backends/common/key_repeat.h"
 #include "backends/common/pacing.h"
+#include "backends/web/web_keys.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "backends/common/key_repeat.h"
-#include "backends/web/web_keys.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>

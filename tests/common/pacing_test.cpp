@@ -151,32 +151,24 @@ TEST(PresentCost, ASlowPresentCountsAtOnceAndIsForgottenSlowly) {
     EXPECT_EQ(pacing.PresentCostNs, 5 * Ms);
 }
 
-TEST(PresentFit, ThePaintingAfterAPresentCountsAndAPictureHeldTooLongGoesOutAnyway) {
-    PresentPacing page;
-    page.PresentCostNs = 3 * Ms;
-    page.AfterPresentNs = 2 * Ms;
-    page.MaxHoldNs = 100 * Ms;
-    page.LastPresentNs = 1000 * Ms;
+TEST(PresentFit, APresentFitsOnlyWhenItEndsBeforeTheDeadline) {
+    PresentPacing window;
+    window.PresentCostNs = 3 * Ms;
+    window.LastPresentNs = 1000 * Ms;
     const struct {
         std::int64_t StartNs, DeadlineNs;
         bool Fits;
     } cases[] = {
-        {1010 * Ms, 1016 * Ms, true},  // 6 ms left for 3 + 2
-        {1010 * Ms, 1015 * Ms, false}, // exactly 5 left: the frame would end on its deadline or after
-        {1010 * Ms, 1013 * Ms, false}, // the present alone would fit, its painting not
-        {1099 * Ms, 1100 * Ms, false}, // held 99 ms
-        {1100 * Ms, 1101 * Ms, false}, // held 100 ms
-        {1101 * Ms, 1102 * Ms, true},  // held longer than 100 ms
+        {1010 * Ms, 1016 * Ms, true},
+        {1010 * Ms, 1013 * Ms + 1, true},
+        {1010 * Ms, 1013 * Ms, false}, // it would end on its deadline: the frame would be late
+        {1010 * Ms, 1012 * Ms, false},
+        {1300 * Ms, 1301 * Ms, false}, // a window holds a picture back however long ago the last went out
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PresentFits(page, c.StartNs, c.DeadlineNs), c.Fits)
-            << (c.StartNs - page.LastPresentNs) / Ms << " ms after the last present, "
+        EXPECT_EQ(PresentFits(window, c.StartNs, c.DeadlineNs), c.Fits)
+            << (c.StartNs - window.LastPresentNs) / Ms << " ms after the last present, "
             << (c.DeadlineNs - c.StartNs) / Ms << " ms left";
-    PresentPacing window = page;
-    window.AfterPresentNs = 0;
-    window.MaxHoldNs = 0;
-    EXPECT_TRUE(PresentFits(window, 1010 * Ms, 1013 * Ms + 1));
-    EXPECT_FALSE(PresentFits(window, 1101 * Ms, 1102 * Ms)) << "a window holds a picture for ever";
 }
 
 TEST(EventWait, AWaitLastsAQuarterSecondOrUntilAWaitingPictureMayGoOut) {
