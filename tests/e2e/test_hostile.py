@@ -8,6 +8,7 @@ from outside the game, since a machine with every core busy schedules the game, 
 this driver late."""
 
 import os
+import shutil
 import signal
 import socket
 import subprocess
@@ -230,8 +231,9 @@ class Floods(WindowTest):
             return Floods.storms
         figures = []
         for kind, count in (("resize", "100000"), ("expose", "400000")):
-            log = os.path.join(tempfile.mkdtemp(), "frames")
-            self.addCleanup(lambda: os.path.exists(log) and os.remove(log))
+            folder = tempfile.mkdtemp()
+            self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+            log = os.path.join(folder, "frames")
             game, _ = self.launch(start={"UFO_E2E_START": "0 60 1 -1.2", "UFO_E2E_FRAMES": log})
             self.session.start_flight(game)
             begun = time.monotonic()
@@ -243,9 +245,15 @@ class Floods(WindowTest):
                                env=self.session.env, check=True, timeout=300)
                 rounds += 1
             ended = time.monotonic()
-            fps, span = self.frames_per_second(log, begun + 0.1, ended)
+            # The sanitizers' debug build reads a storm several times slower, and on two cores it
+            # may draw no frame at all while one rages: its frame rate says nothing of the game's.
+            rate = "not measured"
+            fps = None
+            if not sanitized():
+                fps, span = self.frames_per_second(log, begun + 0.1, ended)
+                rate = f"{fps:.1f} frames a second over {span:.2f} s"
             late = self.escape_after(game, "0", "a")
-            print(f"\n{rounds} x {count} {kind}s in {ended - begun:.2f} s: {fps:.1f} frames a second over {span:.2f} s; "
+            print(f"\n{rounds} x {count} {kind}s in {ended - begun:.2f} s: {rate}; "
                   f"Esc acted {late * 1000:.0f} ms after", file=sys.stderr)
             figures.append((kind, fps, late))
         Floods.storms = figures
