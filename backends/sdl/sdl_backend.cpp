@@ -409,14 +409,6 @@ std::uint64_t BackendClockSeed() {
            static_cast<std::uint64_t>(NowNs());
 }
 
-void BackendWriteOutput(const char* bytes, std::size_t count) {
-    std::fwrite(bytes, 1, count, stdout);
-}
-
-void BackendWriteDiagnostic(const char* line) {
-    std::fputs(line, stderr);
-}
-
 void BackendShowEnded(const char* title) {
     if (Win.Window) SDL_SetWindowTitle(Win.Window.get(), Utf8Text(title).CStr());
 }

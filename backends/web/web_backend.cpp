@@ -299,14 +299,6 @@ std::uint64_t BackendClockSeed() {
            static_cast<std::uint64_t>(NowMs() * 1000.0);
 }
 
-void BackendWriteOutput(const char* bytes, std::size_t count) {
-    std::fwrite(bytes, 1, count, stdout);
-}
-
-void BackendWriteDiagnostic(const char* line) {
-    std::fputs(line, stderr);
-}
-
 void BackendShowEnded(const char* title) {
     WebShowEnded(Utf8Text(title).CStr());
 }
