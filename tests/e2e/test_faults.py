@@ -8,7 +8,7 @@ import sys
 import time
 
 import ufo_window
-from ufo_window import PIC_H, PIC_W, WindowTest, main, wait_for
+from ufo_window import PIC_H, PIC_W, WindowTest, main, sanitized, wait_for
 
 
 class FaultTest(WindowTest):
@@ -214,7 +214,10 @@ class Storm(FaultTest):
         late = ended - max(sent, calm or sent)
         print(f"\nmemory {before} -> {after} kB over {count} resizes; Esc answered in {ended - sent:.2f} s, "
               f"{'during the storm' if calm is None else f'{late:.2f} s after its end'}", file=sys.stderr)
-        self.assertLess(late, 3, f"the game ended {late:.1f} s after Esc and the storm")
+        # The sanitizers' build reads a storm's backlog many times slower (1 to 6 s on two busy
+        # cores, where the shipped build ends within 0.01 s), so only the shipped build is timed.
+        if not sanitized():
+            self.assertLess(late, 3, f"the game ended {late:.1f} s after Esc and the storm")
 
 
 class Endings(FaultTest):

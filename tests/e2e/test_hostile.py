@@ -19,18 +19,11 @@ import time
 import unittest
 
 import ufo_window
-from ufo_window import GameProcess, WindowTest, copy_dist, main, wait_for
+from ufo_window import GameProcess, WindowTest, copy_dist, main, sanitized, wait_for
 
 NO_GRAPHICS = b"BGI Error: Graphics not initialized (use InitGraph)\r\n"
 ANSWER_LIMIT = 5.0  # seconds the game gives a display to answer
 LOAD_MARGIN = 0.4  # seconds a loaded machine may add to a time measured from outside
-
-
-def sanitized():
-    """Whether the game under test is the sanitizers' build: a debug build several times slower,
-    whose times say nothing of the game's."""
-    with open(ufo_window.PATHS.e2e_game, "rb") as program:
-        return b"__asan_init" in program.read()
 
 
 def helper(name):

@@ -50,6 +50,13 @@ class Paths:
         self.version = version  # what the build says the game's version is
 
 
+def sanitized():
+    """Whether the game under test is the sanitizers' build: a debug build several times slower,
+    whose times say nothing of the game's."""
+    with open(PATHS.game, "rb") as program:
+        return b"__asan_init" in program.read()
+
+
 def main():
     """Takes the build's paths from the command line and hands the rest to unittest."""
     global PATHS
