@@ -15,8 +15,8 @@
 //
 // The windows (SDL, Windows) present whenever a refresh has passed and run the whole pause
 // through PausePresenting. The page presents from the browser's display frames, which come while
-// the game sleeps, so that every refresh after a new picture shows it; it takes the pause's end,
-// the noting of a present's cost and the wait for events from here.
+// the game sleeps, so that every refresh after a new picture shows it; it takes only the pause's
+// end and the wait for events from here.
 #pragma once
 
 #include <cstdint>

@@ -56,7 +56,7 @@ struct PageState {
     unsigned Held[HeldSources] = {};
     HeldKeys Repeat;
     Pad Pads[MostPads];
-    // The browser's display frames set the rhythm of presents; what a present costs is noted.
+    // The browser's display frames set the rhythm of presents; this is only for the event wait.
     PresentPacing Pacing;
 };
 PageState Page;
@@ -112,7 +112,6 @@ bool ConvertRow(int y, const std::uint32_t* colors, bool whole) {
 }
 
 void Present() {
-    const std::int64_t startNs = NowNs();
     std::uint32_t colors[256];
     bool whole = !ShownWhole;
     for (int i = 0; i < 256; ++i) {
@@ -132,7 +131,6 @@ void Present() {
     ShownWhole = true;
     WebPutFrame(top, bottom);
     Display.Changed = false;
-    NotePresent(Page.Pacing, startNs, NowNs());
 }
 
 bool Push(KeyPress press) {
