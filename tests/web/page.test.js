@@ -22,6 +22,26 @@ async function dispatchKeys(page, keys) {
     new KeyboardEvent('keydown', { code, key, bubbles: true, cancelable: true }))), keys);
 }
 
+// A present hands the canvas only the rows that changed: at every display frame for half a
+// second the canvas must still hold the game's whole picture as last presented. Null when it does,
+// else where it did not.
+async function canvasMismatch(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    let left = 30;
+    function look() {
+      const ufo = Module.ufoPage;
+      const shown = ufo.picture().getContext('2d').getImageData(0, 0, 640, 480).data;
+      const game = ufo.image.data;
+      for (let i = 0; i < game.length; i++) {
+        if (shown[i] !== game[i]) return resolve(`pixel ${i >> 2} after ${ufo.presentCount} presents`);
+      }
+      if (--left) requestAnimationFrame(look);
+      else resolve(null);
+    }
+    requestAnimationFrame(look);
+  }));
+}
+
 describe('the page', () => {
   test('loads without a console error and shows the scene in the game\'s exact colours', async () => {
     await withPage(async ({ page, consoleMessages, pageErrors }) => {
@@ -154,23 +174,7 @@ describe('the page', () => {
       await pause(200);
       const later = await canvasPixels(page);
       assert.ok(!later.equals(burst), 'the pieces stopped');
-      // A present hands the canvas only the rows that changed: at every display frame the canvas
-      // still holds the game's whole picture as last presented.
-      const mismatch = await page.evaluate(() => new Promise((resolve) => {
-        let left = 30;
-        function look() {
-          const ufo = Module.ufoPage;
-          const shown = ufo.picture().getContext('2d').getImageData(0, 0, 640, 480).data;
-          const game = ufo.image.data;
-          for (let i = 0; i < game.length; i++) {
-            if (shown[i] !== game[i]) return resolve(`pixel ${i >> 2} after ${ufo.presentCount} presents`);
-          }
-          if (--left) requestAnimationFrame(look);
-          else resolve(null);
-        }
-        requestAnimationFrame(look);
-      }));
-      assert.equal(mismatch, null, 'the canvas differs from the presented picture');
+      assert.equal(await canvasMismatch(page), null, 'the canvas differs from the presented picture');
 
       await page.keyboard.press('Escape');
       await endsWith(page, 0);
@@ -194,11 +198,14 @@ describe('the page', () => {
         }
       })();
       const samples = [];
+      let mismatch;
       try {
         for (const deadline = Date.now() + 2000; Date.now() < deadline; await pause(100)) {
           const picture = await canvasPixels(page);
           samples.push({ top: picture.topmostThing(Palette[Sky]), fuel: fuelOf(picture) });
         }
+        // The craft and the gauge far below it change together.
+        mismatch = await canvasMismatch(page);
       } finally {
         holding = false;
         await repeats;
@@ -210,6 +217,7 @@ describe('the page', () => {
       assert.ok(fuels[0] - fuels.at(-1) >= 10, `fuel ${fuels}`);
       const tops = samples.map((s) => s.top);
       assert.ok(Math.min(...tops) < 100 - 20, `the craft never climbed: ${tops}`);
+      assert.equal(mismatch, null, 'the canvas differs from the presented picture');
 
       const keys = await page.evaluate(() => Module.ufoPage.keys);
       assert.deepEqual(keys[0], { code: 0, scan: 72, accepted: true });
