@@ -8,6 +8,7 @@ tests/support; this adds the SDL window's own helpers and the test build's start
 """
 
 import argparse
+import functools
 import os
 import re
 import select
@@ -50,6 +51,7 @@ class Paths:
         self.version = version  # what the build says the game's version is
 
 
+@functools.cache
 def sanitized():
     """Whether the game under test is the sanitizers' build: a debug build several times slower,
     whose times say nothing of the game's."""
