@@ -496,7 +496,9 @@ const webkit = {
     deviceScale: 'WebKitWebDriver sets no device pixel ratio',
   },
   version() {
-    return `MiniBrowser ${spawnSync(miniBrowserPath(), ['--version'], { encoding: 'utf8' }).stdout.trim()}`;
+    // The MiniBrowser opens a display even to tell its version; the library's package tells it.
+    const version = spawnSync('dpkg-query', ['-W', '-f=${Version}', 'libwebkit2gtk-4.1-0'], { encoding: 'utf8' }).stdout;
+    return `WebKitGTK MiniBrowser ${version.split('-')[0] || '(version unknown)'}`;
   },
   async launch({ viewport, onConsole, onPageError }) {
     const driverPath = program('UFO_WEBKITWEBDRIVER', ['WebKitWebDriver'], 'WebKitWebDriver');
@@ -506,8 +508,12 @@ const webkit = {
       let driverProcess;
       try {
         const port = await freePort();
+        // The virtual X server has no GPU: WebKitGTK's compositing would run on a software GL
+        // rasteriser that takes more than a core for both the page and the reference page, where a
+        // player's machine composites on its GPU. Without it, the page paints as browsers without
+        // a compositor do.
         driverProcess = spawn(driverPath, [`--port=${port}`], {
-          env: { ...process.env, DISPLAY: x.display }, stdio: 'ignore', detached: true,
+          env: { ...process.env, DISPLAY: x.display, WEBKIT_DISABLE_COMPOSITING_MODE: '1' }, stdio: 'ignore', detached: true,
         });
         const driver = new WebDriver(`http://127.0.0.1:${port}`);
         for (const deadline = Date.now() + 20000; ; await pause(50)) {
