@@ -2,6 +2,7 @@
 // key presses.
 #include "backends/backend.h"
 
+#include "backends/common/clock.h"
 #include "backends/common/cp437_text.h"
 #include "backends/common/pacing.h"
 #include "backends/common/screen_fit.h"
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -63,9 +63,7 @@ struct WindowState {
 WindowState& Win = *new WindowState;
 
 std::int64_t NowNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+    return MonotonicNs();
 }
 
 void SleepUntil(std::int64_t deadlineNs) {
@@ -405,8 +403,7 @@ void BackendExit(int exitCode) {
 }
 
 std::uint64_t BackendClockSeed() {
-    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
-           static_cast<std::uint64_t>(NowNs());
+    return ClockSeedNow();
 }
 
 void BackendShowEnded(const char* title) {

@@ -4,6 +4,7 @@
 // and the picture is shown meanwhile.
 #include "backends/backend.h"
 
+#include "backends/common/clock.h"
 #include "backends/common/cp437_text.h"
 #include "backends/common/gamepad_keys.h"
 #include "backends/common/key_repeat.h"
@@ -15,7 +16,6 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -293,8 +293,7 @@ void BackendExit(int exitCode) {
 }
 
 std::uint64_t BackendClockSeed() {
-    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
-           static_cast<std::uint64_t>(NowMs() * 1000.0);
+    return ClockSeedNow();
 }
 
 void BackendShowEnded(const char* title) {

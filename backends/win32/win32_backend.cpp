@@ -4,6 +4,7 @@
 
 #include "backends/common/pacing.h"
 #include "backends/common/screen_fit.h"
+#include "backends/common/clock.h"
 #include "backends/common/late_wake.h"
 #include "backends/win32/win32_gamepad.h"
 #include "backends/win32/win32_keys.h"
@@ -44,7 +45,7 @@ struct WindowState {
     bool HighResolutionTimer = false;
     LateWake Late;
     ScreenBitmap Bitmap{};
-    std::int64_t CounterFrequency = 0;
+    bool ClockReady = false;
     PresentPacing Pacing;
     bool NeedsRedraw = false; // the window lost its picture (resize, uncovered)
     bool CloseRequested = false;
@@ -133,11 +134,7 @@ void ShowWrittenBox(int exitCode) {
 }
 
 std::int64_t NowNs() {
-    LARGE_INTEGER counter{};
-    QueryPerformanceCounter(&counter);
-    const std::int64_t ticks = counter.QuadPart;
-    const std::int64_t frequency = Win.CounterFrequency;
-    return ticks / frequency * 1'000'000'000 + ticks % frequency * 1'000'000'000 / frequency;
+    return MonotonicNs();
 }
 
 void Diagnose(const char* what) {
@@ -391,10 +388,8 @@ void WaitUntil(std::int64_t deadlineNs) {
 }
 
 void SetUpClock() {
-    if (Win.CounterFrequency != 0) return;
-    LARGE_INTEGER frequency{};
-    QueryPerformanceFrequency(&frequency);
-    Win.CounterFrequency = frequency.QuadPart > 0 ? frequency.QuadPart : 1;
+    if (Win.ClockReady) return;
+    Win.ClockReady = true;
     Win.Timer =
         CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
     Win.HighResolutionTimer = Win.Timer != nullptr;
@@ -520,11 +515,7 @@ void BackendExit(int exitCode) {
 }
 
 std::uint64_t BackendClockSeed() {
-    SetUpClock();
-    FILETIME now{};
-    GetSystemTimeAsFileTime(&now);
-    return (std::uint64_t{now.dwHighDateTime} << 32 | now.dwLowDateTime) ^
-           static_cast<std::uint64_t>(NowNs());
+    return ClockSeedNow();
 }
 
 void BackendWriteOutput(const char* bytes, std::size_t count) {

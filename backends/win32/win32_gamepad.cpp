@@ -1,5 +1,6 @@
 #include "backends/win32/win32_gamepad.h"
 
+#include "backends/common/clock.h"
 #include "backends/common/gamepad_keys.h"
 
 #include <cwchar>
@@ -29,10 +30,6 @@ struct GamepadState {
     GamepadKeys Keys;
 };
 GamepadState Gamepads;
-
-bool Reached(std::uint32_t nowMs, std::uint32_t dueMs) {
-    return static_cast<std::int32_t>(nowMs - dueMs) >= 0;
-}
 
 unsigned DirectionsOf(WORD buttons) {
     unsigned held = 0;
