@@ -382,14 +382,12 @@ void BackendPollEvents() {
 void BackendWaitForEvent() {
     PumpEvents(true);
     PresentIfDue(Win.Pacing, PacedSdlWindow);
-    if (!Win.VideoUp) {
-        SleepUntil(NowNs() + 100'000'000);
-        return;
-    }
-    int timeoutMs = EventWaitMs(Win.Pacing, PictureWaiting(), NowNs());
-    if (const int limitMs = GamepadWaitLimitMs(SDL_GetTicks()); limitMs >= 0)
-        timeoutMs = std::max(1, std::min(timeoutMs, limitMs));
-    WaitForEvents(timeoutMs, true);
+    const KeyWait wait = KeyWaitFor(Win.Pacing, Win.VideoUp, PictureWaiting(), NowNs(),
+                                    Win.VideoUp ? GamepadWaitLimitMs(SDL_GetTicks()) : -1);
+    if (wait.Sleep)
+        SleepUntil(NowNs() + wait.Ms * NsPerMs);
+    else
+        WaitForEvents(wait.Ms, true);
 }
 
 void BackendExit(int exitCode) {

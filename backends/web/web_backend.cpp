@@ -272,10 +272,9 @@ void BackendWaitForEvent() {
     // A changed picture goes out at the display's next frame without the game: the wait need not
     // end for it, only for a key or a held button's repeat.
     if (PresentDue()) WebPictureChanged();
-    int waitMs = EventWaitMs(Page.Pacing, false, NowNs());
-    const int untilRepeat = MsUntilRepeat(Page.Repeat.Repeat, TickMs());
-    if (untilRepeat >= 0 && untilRepeat < waitMs) waitMs = untilRepeat;
-    WebSleep(waitMs, 1);
+    // The page's pads are polled by the page itself; only a held button's repeat shortens the wait.
+    const KeyWait wait = KeyWaitFor(Page.Pacing, true, false, NowNs(), MsUntilRepeat(Page.Repeat.Repeat, TickMs()));
+    WebSleep(wait.Ms, 1);
     GiveRepeats();
 }
 

@@ -493,14 +493,12 @@ void BackendWaitForEvent() {
     SetUpClock();
     PumpMessages();
     PresentIfDue(Win.Pacing, PacedWin32Window);
-    auto timeoutMs = static_cast<DWORD>(EventWaitMs(Win.Pacing, PictureWaiting(), NowNs()));
-    const int padMs = GamepadWaitLimitMs(GetTickCount());
-    if (padMs >= 0) timeoutMs = std::min(timeoutMs, static_cast<DWORD>(padMs));
-    if (Win.Window == nullptr) {
-        Sleep(100);
-        return;
-    }
-    MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    const KeyWait wait = KeyWaitFor(Win.Pacing, Win.Window != nullptr, PictureWaiting(), NowNs(),
+                                    GamepadWaitLimitMs(GetTickCount()));
+    if (wait.Sleep)
+        Sleep(static_cast<DWORD>(wait.Ms));
+    else
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(wait.Ms), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 void BackendExit(int exitCode) {
