@@ -4,6 +4,7 @@
 
 #include "backends/common/clock.h"
 #include "backends/common/cp437_text.h"
+#include "backends/common/diagnostic.h"
 #include "backends/common/pacing.h"
 #include "backends/common/screen_fit.h"
 #include "platform/graphics.h"
@@ -107,17 +108,13 @@ void WaitForEvents(int timeoutMs, bool changesWake) {
 }
 
 void Diagnose(const char* what) {
-    char line[512];
-    std::snprintf(line, sizeof line, "ufo: %s: %s\n", what, SDL_GetError());
-    BackendWriteDiagnostic(line);
+    WriteDiagnostic(what, SDL_GetError());
 }
 
 void NoDisplay(bool cutOff, const char* fallback) {
     char why[400];
     DescribeDisplayFailure(why, sizeof why, cutOff, DisplayAnswerLimitMs, fallback);
-    char line[512];
-    std::snprintf(line, sizeof line, "ufo: no window can be opened: %s\n", why);
-    BackendWriteDiagnostic(line);
+    WriteDiagnostic(NoWindowText, why);
 }
 
 // The GL drivers reserve hundreds of megabytes of address space as they start (a thread and its

@@ -5,6 +5,7 @@
 #include "backends/common/pacing.h"
 #include "backends/common/screen_fit.h"
 #include "backends/common/clock.h"
+#include "backends/common/diagnostic.h"
 #include "backends/common/late_wake.h"
 #include "backends/win32/win32_gamepad.h"
 #include "backends/win32/win32_keys.h"
@@ -138,9 +139,9 @@ std::int64_t NowNs() {
 }
 
 void Diagnose(const char* what) {
-    char line[256];
-    std::snprintf(line, sizeof line, "ufo: %s (system error %lu)\n", what, GetLastError());
-    BackendWriteDiagnostic(line);
+    char why[32];
+    std::snprintf(why, sizeof why, "system error %lu", GetLastError());
+    WriteDiagnostic(what, why);
 }
 
 void UpdateColorTable() {
@@ -444,7 +445,7 @@ bool BackendOpenWindow() {
     windowClass.hCursor = nullptr;
     windowClass.lpszClassName = WindowClassName;
     if (RegisterClassExW(&windowClass) == 0) {
-        Diagnose("no window can be opened");
+        Diagnose(NoWindowText);
         return false;
     }
     const int scale = StartScale();
@@ -452,7 +453,7 @@ bool BackendOpenWindow() {
     Win.Window = CreateWindowExW(0, WindowClassName, L"Ufo", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                  CW_USEDEFAULT, frame.cx, frame.cy, nullptr, nullptr, instance, nullptr);
     if (Win.Window == nullptr) {
-        Diagnose("no window can be opened");
+        Diagnose(NoWindowText);
         return false;
     }
     // The monitor's scale is known once the window is on it.
