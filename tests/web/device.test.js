@@ -181,7 +181,7 @@ describe('a touch screen', () => {
     }, DistDir, phone(844, 390));
   });
 
-  test('every touch button gives its own key, Esc included', async () => {
+  test('every touch button gives its own key, Esc included', { needs: ['touch', 'cdp'] }, async () => {
     await withPage(async ({ page }) => {
       await waitForPrompt(page);
       const where = await page.evaluate(layout);
