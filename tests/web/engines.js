@@ -188,8 +188,8 @@ class PuppeteerPage {
   evaluate(fn, arg) {
     return this.inner.evaluate(fn, arg);
   }
-  async waitForFunction(fn, arg, { timeout = 30000, polling = 'raf' } = {}) {
-    await this.inner.waitForFunction(fn, { timeout, polling }, arg);
+  waitForFunction(fn, arg, options) {
+    return pollFor(this, fn, arg, options);
   }
   goto(url, { waitUntil = 'load' } = {}) {
     return this.inner.goto(url, { waitUntil });
@@ -212,6 +212,25 @@ class PuppeteerPage {
   async click(selector, { position } = {}) {
     const [x, y] = await this.evaluate(pointIn, [selector, position || null]);
     await this.inner.mouse.click(x, y);
+  }
+}
+
+// Waits until fn(arg), evaluated in the page, is true, looking every polling ms. A page that is
+// being replaced (a reload, a new game) cannot answer for a moment: that is "not yet", and the
+// last such answer is told if the time runs out.
+async function pollFor(page, fn, arg, { timeout = 30000, polling = 20 } = {}) {
+  const deadline = Date.now() + timeout;
+  let lastError = null;
+  for (;;) {
+    try {
+      if (await page.evaluate(fn, arg)) return;
+      lastError = null;
+    } catch (error) {
+      lastError = error;
+    }
+    if (Date.now() > deadline)
+      throw new Error(`waiting for the function failed: timeout ${timeout} ms exceeded${lastError ? ` (${lastError.message})` : ''}`);
+    await pause(typeof polling === 'number' ? polling : 20);
   }
 }
 
@@ -427,13 +446,8 @@ class WebDriverPage {
       else this.onConsole(entry);
     }
   }
-  async waitForFunction(fn, arg, { timeout = 30000, polling = 20 } = {}) {
-    const deadline = Date.now() + timeout;
-    for (;;) {
-      if (await this.evaluate(fn, arg)) return;
-      if (Date.now() > deadline) throw new Error(`waiting for the function failed: timeout ${timeout} ms exceeded`);
-      await pause(typeof polling === 'number' ? polling : 20);
-    }
+  waitForFunction(fn, arg, options) {
+    return pollFor(this, fn, arg, options);
   }
   async goto(url) {
     await this.takeConsole();

@@ -289,9 +289,12 @@ describe('the page', () => {
         await page.keyboard.press('Escape'); // answers the prompt
         await page.keyboard.press('Escape'); // ends the flight
         await endsWith(page, 0);
+        // The new game is a new page: the old one, still there while the reload begins, is marked.
+        await page.evaluate(() => { window.ufoEndedPage = true; });
         if (again === 'click') await page.click('#again');
         else await page.keyboard.press(again);
-        await waitForPrompt(page);
+        await waitInPage(page, 'the new game\'s start prompt',
+          () => !window.ufoEndedPage && Module.ufoPage && Module.ufoPage.firstPresentAt > 0);
         assert.equal(await page.evaluate(() => Module.ufoPage.exitCode), null);
         assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('again')).visibility), 'hidden', again);
         const picture = await canvasPixels(page);
