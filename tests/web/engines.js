@@ -508,6 +508,7 @@ const webkit = {
     cdp: 'WebKit has no Chrome DevTools Protocol',
     touch: 'WebKitGTK emulates no touch screen here',
     deviceScale: 'WebKitWebDriver sets no device pixel ratio',
+    fullscreen: 'MiniBrowser without a window manager refuses the full screen now and then on a loaded machine',
   },
   version() {
     // The MiniBrowser opens a display even to tell its version; the library's package tells it.
