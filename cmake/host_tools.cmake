@@ -7,15 +7,20 @@
 # DEPENDS), and UFO_MAKE_ASSETS_FILE, the file to add to DEPENDS so that a rebuilt tool remakes
 # what it made (empty natively, where the target name does that). With the tests, the cross builds
 # also get UFO_SEND_CLOSE_HOST: the window tests' close helper, which talks to the X server. The
-# page and the Windows game also get the icon maker (UFO_MAKE_ICONS and UFO_MAKE_ICONS_FILE,
-# likewise), for the page's manifest and favicon and the exe's icon file.
+# page, the Windows game and the installed game also get the icon maker (UFO_MAKE_ICONS and
+# UFO_MAKE_ICONS_FILE, likewise), for the page's manifest and favicon and the icon files. The
+# tools themselves are defined in cmake/build_tools.cmake.
 include_guard(GLOBAL)
 
 if(NOT CMAKE_CROSSCOMPILING)
-  add_executable(make_assets ${CMAKE_SOURCE_DIR}/tools/make_assets.cpp)
-  target_link_libraries(make_assets PRIVATE asset_source)
+  # The installed game's icons need the icon maker.
+  set(UFO_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+  set(UFO_ICON_TOOL ${UFO_WINDOW})
+  include(${CMAKE_SOURCE_DIR}/cmake/build_tools.cmake)
   set(UFO_MAKE_ASSETS make_assets)
   set(UFO_MAKE_ASSETS_FILE)
+  set(UFO_MAKE_ICONS make_icons)
+  set(UFO_MAKE_ICONS_FILE)
   return()
 endif()
 

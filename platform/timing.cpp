@@ -3,8 +3,10 @@
 #include "backends/backend.h"
 #include "keyboard.h"
 
+void (*PauseHook)(int ms) = BackendPause;
+
 void PauseMs(int ms) {
     NoteKeyboardIdleBreak();
     if (ms <= 0) return;
-    BackendPause(ms);
+    PauseHook(ms);
 }

@@ -2,7 +2,7 @@
 // on POSIX systems, again over the portable POSIX path, so that both are tested wherever both
 // exist. What only POSIX file systems can hold (links, pipes, sockets, devices, names that differ
 // only in case) is tested only there.
-#include "bench/alloc_count.h"
+#include "tools/alloc_count.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
