@@ -262,6 +262,44 @@ describe('gamepads', () => {
       await waitInPage(page, 'a new game', () => Module.ufoPage && Module.ufoPage.exitCode === null && Module.ufoPage.firstPresentAt > 0);
     }, DistDir, { initScript: GamepadStandIn });
   });
+
+  test('every direction of the stick and the D-pad, and every button, gives its own key', async () => {
+    await withPage(async ({ page }) => {
+      await waitForPrompt(page);
+      await page.evaluate(() => window.pads.connect(1));
+      await page.keyboard.press('Space');
+      await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 5);
+      const Down = [0, 80], Space = [32, 57], Enter = [13, 28];
+      const rows = [
+        ['the stick up', { stick: [0, -0.8] }, Up],
+        ['the stick left', { stick: [-0.8, 0] }, Left],
+        ['the stick right', { stick: [0.8, 0] }, Right],
+        ['the stick down', { stick: [0, 0.8] }, Down],
+        ['the D-pad up', { button: 12 }, Up],
+        ['the D-pad down', { button: 13 }, Down],
+        ['the D-pad left', { button: 14 }, Left],
+        ['the D-pad right', { button: 15 }, Right],
+        ['A', { button: 0 }, Up],
+        ['Start', { button: 9 }, Enter],
+        ...[1, 2, 3, 4, 5, 6, 7, 10, 11, 16].map((n) => [`button ${n}`, { button: n }, Space]),
+      ];
+      for (const [what, act, key] of rows) {
+        const before = (await pressesOf(page)).length;
+        await page.evaluate((act) => {
+          if (act.stick) window.pads.stick(1, ...act.stick);
+          else window.pads.button(1, act.button, true);
+        }, act);
+        await waitInPage(page, what, (n) => Module.ufoPage.keys.length > n, before, 3000);
+        assert.deepEqual((await pressesOf(page))[before], key, what);
+        await page.evaluate((act) => {
+          if (act.stick) window.pads.stick(1, 0, 0);
+          else window.pads.button(1, act.button, false);
+        }, act);
+      }
+      await page.evaluate(() => window.pads.button(1, 8, true));
+      await endsWith(page, 0);
+    }, DistDir, { initScript: GamepadStandIn });
+  });
 });
 
 // A copy of the built page, changed.
