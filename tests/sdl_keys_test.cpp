@@ -19,6 +19,18 @@ struct DownCase {
     std::uint8_t Char, Scan;
 };
 
+template <std::size_t Count> void ExpectPresses(const DownCase (&cases)[Count]) {
+    for (const DownCase& c : cases) {
+        KeyPress press{99, 99};
+        const bool gives = TranslateKeyDown(c.Scancode, c.Keycode, c.Modifiers, press);
+        EXPECT_EQ(gives, c.Gives) << c.Name;
+        if (gives && c.Gives) {
+            EXPECT_EQ(press.Char, c.Char) << c.Name;
+            EXPECT_EQ(press.Scan, c.Scan) << c.Name;
+        }
+    }
+}
+
 TEST(KeyTranslation, KeysWithoutTextComeFromTheirScanCodes) {
     const DownCase cases[] = {
         {"Esc", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, true, 27, 1},
@@ -56,21 +68,12 @@ TEST(KeyTranslation, KeysWithoutTextComeFromTheirScanCodes) {
         {"Shift alone", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, false, 0, 0},
         {"Ctrl+digit", SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL, false, 0, 0},
     };
-    for (const DownCase& c : cases) {
-        KeyPress press{99, 99};
-        const bool gives = TranslateKeyDown(c.Scancode, c.Keycode, c.Modifiers, press);
-        EXPECT_EQ(gives, c.Gives) << c.Name;
-        if (gives && c.Gives) {
-            EXPECT_EQ(press.Char, c.Char) << c.Name;
-            EXPECT_EQ(press.Scan, c.Scan) << c.Name;
-        }
-    }
+    ExpectPresses(cases);
 }
 
-// Every named key SDL reports and every key of the keypad, row by row, with the PC's codes.
+// The named keys and keypad keys the table above leaves out, so that every one is tested.
 TEST(KeyTranslation, EveryNamedAndKeypadKeyGivesThePcCodes) {
     const DownCase cases[] = {
-        {"F1", SDL_SCANCODE_F1, SDLK_F1, 0, true, 0, 59},
         {"F2", SDL_SCANCODE_F2, SDLK_F2, 0, true, 0, 60},
         {"F3", SDL_SCANCODE_F3, SDLK_F3, 0, true, 0, 61},
         {"F4", SDL_SCANCODE_F4, SDLK_F4, 0, true, 0, 62},
@@ -79,45 +82,17 @@ TEST(KeyTranslation, EveryNamedAndKeypadKeyGivesThePcCodes) {
         {"F7", SDL_SCANCODE_F7, SDLK_F7, 0, true, 0, 65},
         {"F8", SDL_SCANCODE_F8, SDLK_F8, 0, true, 0, 66},
         {"F9", SDL_SCANCODE_F9, SDLK_F9, 0, true, 0, 67},
-        {"F10", SDL_SCANCODE_F10, SDLK_F10, 0, true, 0, 68},
         {"F11", SDL_SCANCODE_F11, SDLK_F11, 0, true, 0, 133},
         {"F12", SDL_SCANCODE_F12, SDLK_F12, 0, true, 0, 134},
-        {"Esc", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, true, 27, 1},
-        {"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, 0, true, 13, 28},
-        {"keypad Enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, 0, true, 13, 28},
-        {"Backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, 0, true, 8, 14},
-        {"Tab", SDL_SCANCODE_TAB, SDLK_TAB, 0, true, 9, 15},
-        {"grey up", SDL_SCANCODE_UP, SDLK_UP, 0, true, 0, 72},
-        {"grey left", SDL_SCANCODE_LEFT, SDLK_LEFT, 0, true, 0, 75},
-        {"grey right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, 0, true, 0, 77},
-        {"grey down", SDL_SCANCODE_DOWN, SDLK_DOWN, 0, true, 0, 80},
-        {"grey Home", SDL_SCANCODE_HOME, SDLK_HOME, 0, true, 0, 71},
-        {"grey End", SDL_SCANCODE_END, SDLK_END, 0, true, 0, 79},
-        {"grey PgUp", SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, 0, true, 0, 73},
-        {"grey PgDn", SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, 0, true, 0, 81},
-        {"grey Ins", SDL_SCANCODE_INSERT, SDLK_INSERT, 0, true, 0, 82},
-        {"grey Del", SDL_SCANCODE_DELETE, SDLK_DELETE, 0, true, 0, 83},
         {"grey up with NumLock on", SDL_SCANCODE_UP, SDLK_UP, KMOD_NUM, true, 0, 72},
-        {"keypad 8", SDL_SCANCODE_KP_8, SDLK_KP_8, 0, true, 0, 72},
-        {"keypad 4", SDL_SCANCODE_KP_4, SDLK_KP_4, 0, true, 0, 75},
-        {"keypad 6", SDL_SCANCODE_KP_6, SDLK_KP_6, 0, true, 0, 77},
         {"keypad 2", SDL_SCANCODE_KP_2, SDLK_KP_2, 0, true, 0, 80},
         {"keypad 7", SDL_SCANCODE_KP_7, SDLK_KP_7, 0, true, 0, 71},
         {"keypad 1", SDL_SCANCODE_KP_1, SDLK_KP_1, 0, true, 0, 79},
         {"keypad 9", SDL_SCANCODE_KP_9, SDLK_KP_9, 0, true, 0, 73},
         {"keypad 3", SDL_SCANCODE_KP_3, SDLK_KP_3, 0, true, 0, 81},
         {"keypad 0", SDL_SCANCODE_KP_0, SDLK_KP_0, 0, true, 0, 82},
-        {"keypad .", SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, 0, true, 0, 83},
     };
-    for (const DownCase& c : cases) {
-        KeyPress press{99, 99};
-        const bool gives = TranslateKeyDown(c.Scancode, c.Keycode, c.Modifiers, press);
-        EXPECT_EQ(gives, c.Gives) << c.Name;
-        if (gives && c.Gives) {
-            EXPECT_EQ(press.Char, c.Char) << c.Name;
-            EXPECT_EQ(press.Scan, c.Scan) << c.Name;
-        }
-    }
+    ExpectPresses(cases);
     // With NumLock on, every keypad digit and the point type text instead.
     const SDL_Scancode keypad[] = {SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_1,     SDL_SCANCODE_KP_2,
                                    SDL_SCANCODE_KP_3, SDL_SCANCODE_KP_4,     SDL_SCANCODE_KP_5,
