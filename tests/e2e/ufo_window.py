@@ -15,13 +15,14 @@ import select
 import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from support.game_files import GameFiles  # noqa: E402
 from support.screen import (GAUGE, GROUND, LANDED, LANDED_AT, PIC_H, PIC_W, PROMPT, PROMPT_AT,  # noqa: E402,F401
                             SKY, WHITE, Picture, window_shot)
-from support.waiting import wait_for  # noqa: E402
+from support.waiting import changes, stays, wait_for  # noqa: E402,F401
 from support.xserver import GameProcess, START_ATTEMPTS, XvfbServer, refused_display  # noqa: E402
 
 SCREEN_W, SCREEN_H = 1280, 1024
@@ -321,6 +322,40 @@ class Session(XvfbServer):
         return wait_for(started, 5, what="the prompt to go", seen=seen)
 
 
+class FrameLog:
+    """The test build's own count of the game's frames: with setting() among its start settings,
+    the game writes a line "frames nanoseconds" every 10 frames, from its own clock."""
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, "frames")
+
+    def setting(self):
+        return {"UFO_E2E_FRAMES": self.path}
+
+    def marks(self):
+        """(frames, seconds) of every line written so far."""
+        try:
+            with open(self.path) as lines:
+                return [(int(f), int(ns) / 1e9) for f, ns in (line.split() for line in lines if line.count(" ") == 1)]
+        except FileNotFoundError:
+            return []
+
+    def count(self):
+        marks = self.marks()
+        return marks[-1][0] if marks else 0
+
+    def wait_frames(self, more, timeout=10, what=None):
+        """Waits until the game has run that many more frames: what it had to read by then, it has read."""
+        target = self.count() + more
+        seen = []
+
+        def reached():
+            seen.append(self.count())
+            return seen[-1] >= target
+
+        wait_for(reached, timeout, what=what or f"{more} more frames", seen=seen)
+
+
 def copy_dist(into):
     folder = os.path.join(into, "dist")
     shutil.copytree(PATHS.dist, folder)
@@ -335,6 +370,11 @@ class WindowTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.files = GameFiles(PATHS.dist)
+
+    def frame_log(self):
+        folder = tempfile.mkdtemp(prefix="ufo-frames-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        return FrameLog(folder)
 
     def new_session(self, **options):
         session = Session.started(self.files, **options)
@@ -378,6 +418,14 @@ class WindowTest(unittest.TestCase):
             y, x = divmod(differ[0], PIC_W)
             self.fail(f"{what}: {len(differ)} pixels differ, the first at ({x}, {y}): "
                       f"{shown.idx[differ[0]]} instead of {expected.idx[differ[0]]}")
+
+    def next_picture(self, session, place, earlier, timeout=5, what="the picture to change"):
+        """The picture at place, scale, once it is not the earlier one any more."""
+        def changed():
+            picture = session.picture_at(*place)
+            return picture if picture.idx != earlier.idx else None
+
+        return wait_for(changed, timeout, what=what)
 
     def assert_changed(self, later, earlier, what="the picture stopped changing"):
         self.assertTrue(later.idx != earlier.idx, what)
