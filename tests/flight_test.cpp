@@ -243,13 +243,7 @@ ScreenCopy BareScene() {
 // The scene with the craft and the flame that the frame shows laid over it.
 ScreenCopy ExpectedFrame(const ScreenCopy& scene, const FrameView& frame) {
     ScreenCopy expected = scene;
-    auto lay = [&expected](const Sprite& sprite, int x, int y) {
-        for (int r = 0; r < sprite.Height; ++r)
-            for (int c = 0; c < sprite.Width; ++c)
-                if (sprite.Image[c][r] != 255 && x + c >= 0 && x + c < ScreenWidth && y + r >= 0 &&
-                    y + r < ScreenHeight)
-                    expected[static_cast<std::size_t>((y + r) * ScreenWidth + x + c)] = sprite.Image[c][r];
-    };
+    auto lay = [&expected](const Sprite& sprite, int x, int y) { LaySprite(expected, sprite, x, y); };
     const int x = Trunc(frame.X);
     const int y = Trunc(frame.Y);
     lay(Craft, x, y);

@@ -51,7 +51,7 @@ class FaultTest(WindowTest):
         self.assertTrue(game.alive())
         self.assertEqual(self.session.close_button(), 0)
         self.assert_ends_with(game, 0)
-        wait_for(lambda: not self.session.windows_named("^Ufo$"), 5, what="the window to go")
+        wait_for(lambda: not self.session.windows_named(GAME_TITLE), 5, what="the window to go")
 
     def cover(self, session, geometry="400x200+440+272"):
         """Maps another client's window over the top 200 rows of the centred game picture."""

@@ -23,7 +23,7 @@ from support.game_files import GameFiles  # noqa: E402
 from support.screen import (GAUGE, GROUND, LANDED, LANDED_AT, PIC_H, PIC_W, PROMPT, PROMPT_AT,  # noqa: E402,F401
                             SKY, WHITE, Picture, window_shot)
 from support.waiting import changes, stays, wait_for  # noqa: E402,F401
-from support.xserver import GameProcess, START_ATTEMPTS, XvfbServer, refused_display  # noqa: E402
+from support.xserver import GAME_TITLE, GameProcess, START_ATTEMPTS, XvfbServer, refused_display  # noqa: E402,F401
 
 SCREEN_W, SCREEN_H = 1280, 1024
 
@@ -219,10 +219,6 @@ class Session(XvfbServer):
         self.helpers.append(proc)
         return proc
 
-    def windows_named(self, pattern):
-        result = self.run("xdotool", "search", "--name", pattern, check=False)
-        return [int(w) for w in result.stdout.split()]
-
     def geometry(self, window):
         """(x, y, width, height, viewable) of a window, from xwininfo."""
         info = self.run("xwininfo", "-id", str(window), check=False).stdout.decode()
@@ -284,15 +280,14 @@ class Session(XvfbServer):
             if not game.alive():
                 raise AssertionError(f"the game ended early with {game.proc.returncode}: {game.stderr()!r}; "
                                      f"the X server said: {self.server_log()[-2000:]!r}")
-            windows = self.windows_named("^Ufo$")
-            if len(windows) != 1:
-                seen.append(f"{len(windows)} windows titled Ufo")
+            window = self.game_window(seen, visible=False)
+            if window is None:
                 return None
-            geometry = self.geometry(windows[0])
+            geometry = self.geometry(window)
             if geometry is None or not geometry[4]:
                 seen.append(f"window geometry {geometry}")
                 return None
-            game.window = windows[0]
+            game.window = window
             picture = self.picture(game)
             if picture is None:
                 seen.append("no picture in the window")

@@ -101,18 +101,17 @@ class InstalledGame(unittest.TestCase):
                     # The display refused the game's connection: a fault of the machine's load.
                     raise ServerStartError(f"the game could not open its display: {game.said()}")
                 raise AssertionError(f"the game ended early with {game.proc.returncode}: {game.said()}")
-            windows = display.visible_windows("^Ufo$")
-            if len(windows) != 1:
-                seen.append(f"{len(windows)} visible windows titled Ufo")
+            window = display.game_window(seen)
+            if window is None:
                 return None
-            picture = Picture.found(files, window_shot(display, windows[0]))
+            picture = Picture.found(files, window_shot(display, window))
             if picture is None:
                 seen.append("no picture in the window")
                 return None
             if not picture.shows_prompt():
                 seen.append("no prompt yet")
                 return None
-            return windows[0], picture
+            return window, picture
 
         window, picture = wait_for(shown, 20, "the game's window and prompt", seen)
         display.point_at(window)
