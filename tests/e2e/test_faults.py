@@ -8,7 +8,7 @@ import sys
 import time
 
 import ufo_window
-from ufo_window import PIC_H, PIC_W, WindowTest, changes, main, stays, wait_for
+from ufo_window import GAME_TITLE, PIC_H, PIC_W, WindowTest, changes, main, stays, wait_for
 
 
 class FaultTest(WindowTest):

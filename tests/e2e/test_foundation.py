@@ -5,7 +5,7 @@ the way the game always did (a missing display: test_ending.Console)."""
 import os
 import tempfile
 
-from ufo_window import (CRAFT_START, GAUGE, GROUND, PAD_RIMS, PIC_H, PIC_W, PROMPT, PROMPT_AT, SKY,
+from ufo_window import (CRAFT_START, GAME_TITLE, GAUGE, GROUND, PAD_RIMS, PIC_H, PIC_W, PROMPT, PROMPT_AT, SKY,
                         SLOPE_RIMS, WHITE, WindowTest, copy_dist, main, pad_heights, pad_tops, wait_for)
 
 

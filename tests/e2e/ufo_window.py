@@ -21,7 +21,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from support.game_files import GameFiles  # noqa: E402
 from support.screen import (GAUGE, GROUND, LANDED, LANDED_AT, PIC_H, PIC_W, PROMPT, PROMPT_AT,  # noqa: E402,F401
-                            SKY, WHITE, Picture, window_shot)
+                            SKY, WHITE, Picture, showing_prompt, window_shot)
 from support.waiting import changes, stays, wait_for  # noqa: E402,F401
 from support.xserver import GAME_TITLE, GameProcess, START_ATTEMPTS, XvfbServer, refused_display  # noqa: E402,F401
 
@@ -288,15 +288,8 @@ class Session(XvfbServer):
                 seen.append(f"window geometry {geometry}")
                 return None
             game.window = window
-            picture = self.picture(game)
-            if picture is None:
-                seen.append("no picture in the window")
-                return None
-            if not picture.shows_prompt():
-                seen.append(f"picture at {picture.place()} with {picture.unknown} pixels not in the palette; "
-                            f"the prompt reads {picture.read_text(*PROMPT_AT, len(PROMPT))!r}")
-                return None
-            return geometry, picture
+            picture = showing_prompt(self.picture(game), seen)
+            return picture and (geometry, picture)
 
         geometry, picture = wait_for(shown, timeout, what="the game's window and prompt", seen=seen)
         # Keys go to the window under the pointer when nobody manages focus.

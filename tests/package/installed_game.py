@@ -22,7 +22,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from support.game_files import GameFiles  # noqa: E402
-from support.screen import PROMPT, PROMPT_AT, SKY, WHITE, Picture, window_shot  # noqa: E402
+from support.screen import PROMPT, PROMPT_AT, SKY, WHITE, Picture, showing_prompt, window_shot  # noqa: E402
 from support.waiting import wait_for  # noqa: E402
 from support.xserver import START_ATTEMPTS, GameProcess, ServerStartError, XvfbServer  # noqa: E402
 
@@ -104,14 +104,8 @@ class InstalledGame(unittest.TestCase):
             window = display.game_window(seen)
             if window is None:
                 return None
-            picture = Picture.found(files, window_shot(display, window))
-            if picture is None:
-                seen.append("no picture in the window")
-                return None
-            if not picture.shows_prompt():
-                seen.append("no prompt yet")
-                return None
-            return window, picture
+            picture = showing_prompt(Picture.found(files, window_shot(display, window)), seen)
+            return picture and (window, picture)
 
         window, picture = wait_for(shown, 20, "the game's window and prompt", seen)
         display.point_at(window)

@@ -76,6 +76,18 @@ def parse_xwd(data):
     return Shot(window_x, window_y, width, height, [values[y * width:(y + 1) * width] for y in range(height)])
 
 
+def showing_prompt(picture, seen):
+    """The picture when it shows the start prompt; otherwise None, and seen is told what it showed."""
+    if picture is None:
+        seen.append("no picture in the window")
+        return None
+    if not picture.shows_prompt():
+        seen.append(f"picture at {picture.place()} with {picture.unknown} pixels not in the palette; "
+                    f"the prompt reads {picture.read_text(*PROMPT_AT, len(PROMPT))!r}")
+        return None
+    return picture
+
+
 def window_shot(server, window):
     """A screenshot of the window alone (the part on the screen), taken with its place in one go."""
     return parse_xwd(server.run("xwd", "-id", str(window), "-silent").stdout)
