@@ -48,8 +48,7 @@ inline void PlaceCraft(double x, double y, double vx, double vy) {
 // What a screen of ScreenWidth x ScreenHeight palette indexes shows with the sprite's picture laid
 // at (x, y): its see-through colour lets the screen through, and what falls off the screen is
 // cut. Written plainly, pixel by pixel, to check the sprite code against.
-template <typename Screen>
-void LaySprite(Screen& screen, const Sprite& sprite, int x, int y) {
+template <typename Screen> void LaySprite(Screen& screen, const Sprite& sprite, int x, int y) {
     for (int r = 0; r < sprite.Height; ++r)
         for (int c = 0; c < sprite.Width; ++c)
             if (sprite.Image[c][r] != SeeThroughColor && x + c >= 0 && x + c < ScreenWidth && y + r >= 0 &&

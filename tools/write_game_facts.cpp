@@ -46,12 +46,11 @@ std::string Spot(ScreenSpot spot) {
 }
 
 std::string Box(ScreenBox box) {
-    return "[" + std::to_string(box.X1) + ", " + std::to_string(box.Y1) + ", " + std::to_string(box.X2) + ", " +
-           std::to_string(box.Y2) + "]";
+    return "[" + std::to_string(box.X1) + ", " + std::to_string(box.Y1) + ", " + std::to_string(box.X2) +
+           ", " + std::to_string(box.Y2) + "]";
 }
 
-template <typename Values>
-std::string List(const Values& values) {
+template <typename Values> std::string List(const Values& values) {
     std::string out = "[";
     for (const auto& value : values)
         out += (out.size() > 1 ? ", " : "") + std::to_string(value);
@@ -81,13 +80,14 @@ int main(int argc, char** argv) {
     json << "  \"exit_prompt\": " << Placed(ExitPromptAt, ExitPrompt) << ",\n";
     // The gauge reads as its label, the amount as IntToText writes it and its unit.
     const int gaugeCells = (GaugeBox.X2 - GaugeAt.X + 1 + 7) / 8;
-    json << "  \"gauge\": {\"box\": " << Box(GaugeBox) << ", \"at\": " << Spot(GaugeAt) << ", \"cells\": " << gaugeCells
-         << ", \"label\": " << Quoted(Utf8(GaugeLabel)) << ", \"unit\": " << Quoted(Utf8(GaugeUnit))
-         << ", \"pattern\": " << Quoted("^" + RegexLiteral(Utf8(GaugeLabel)) + "(-?[0-9]+)" +
-                                        RegexLiteral(Utf8(GaugeUnit)))
+    json << "  \"gauge\": {\"box\": " << Box(GaugeBox) << ", \"at\": " << Spot(GaugeAt)
+         << ", \"cells\": " << gaugeCells << ", \"label\": " << Quoted(Utf8(GaugeLabel))
+         << ", \"unit\": " << Quoted(Utf8(GaugeUnit)) << ", \"pattern\": "
+         << Quoted("^" + RegexLiteral(Utf8(GaugeLabel)) + "(-?[0-9]+)" + RegexLiteral(Utf8(GaugeUnit)))
          << "},\n";
-    json << "  \"flames\": {\"firedn\": [" << FlameDownDX << ", " << FlameDownDY << "], \"firelt\": [" << FlameLeftDX
-         << ", " << FlameSideDY << "], \"firert\": [" << FlameRightDX << ", " << FlameSideDY << "]},\n";
+    json << "  \"flames\": {\"firedn\": [" << FlameDownDX << ", " << FlameDownDY << "], \"firelt\": ["
+         << FlameLeftDX << ", " << FlameSideDY << "], \"firert\": [" << FlameRightDX << ", " << FlameSideDY
+         << "]},\n";
     // What each of a palette file's byte values shows on the screen.
     int levels[256];
     for (int value = 0; value < 256; ++value)

@@ -39,8 +39,8 @@ TEST(LateWakeTest, AsksToBeWokenTheEstimateBeforeTheDeadline) {
         std::int64_t AskNs;
     } cases[] = {
         {850'000, 10'000'000, 9'150'000},
-        {0, 7, 7},                            // an exact timer waits to the deadline
-        {3'000'000, 2'000'000, -1'000'000},   // a deadline nearer than the estimate: no sleep at all
+        {0, 7, 7},                          // an exact timer waits to the deadline
+        {3'000'000, 2'000'000, -1'000'000}, // a deadline nearer than the estimate: no sleep at all
     };
     for (const auto& c : cases) {
         LateWake late;
