@@ -14,6 +14,7 @@
 #include "platform/timing.h"
 #include "backends/common/standard_streams.h"
 #include "sprite/sprite.h"
+#include "tests/game_start.h"
 
 #include <csignal>
 #include <cstdio>
@@ -51,16 +52,6 @@ bool ReadStart(const char* name, double (&values)[4]) {
         std::exit(3);
     }
     return true;
-}
-
-void PlaceCraft(double x, double y, double vx, double vy) {
-    RestoreBackground(static_cast<std::int16_t>(CraftX), static_cast<std::int16_t>(CraftY), Craft);
-    CraftX = x;
-    CraftY = y;
-    CraftVX = vx;
-    CraftVY = vy;
-    SaveBackground(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), Craft);
-    DrawSprite(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), Craft);
 }
 
 } // namespace
