@@ -27,17 +27,7 @@ rm -rf "$source_dir"
 rm -f "$out"/ufo_"$upstream"* "$out"/ufo-dbgsym_"$upstream"*
 mkdir "$source_dir"
 
-# The tree's own files: in a checkout, what git tracks or would add (not what .gitignore leaves
-# out, such as build folders); otherwise everything but build folders.
-if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  (cd "$root" && git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' name; do
-      if [ -e "$name" ] || [ -L "$name" ]; then printf '%s\0' "$name"; fi
-    done | tar --null --no-recursion -T - -cf -) | tar -xf - -C "$source_dir"
-else
-  tar -C "$root" --exclude='./build*' --exclude=./.git --exclude=node_modules --exclude=__pycache__ \
-    -cf - . | tar -xf - -C "$source_dir"
-fi
+"$root/scripts/export_tree.sh" "$source_dir"
 
 # The upstream tarball: the tree without debian/, in a fixed order, owner and time.
 tar -C "$out" --sort=name --format=gnu --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \

@@ -23,11 +23,14 @@ bool PaletteInCurrentDirectory() {
 
 bool UseDataFolderWhenMissing(const char* folder) {
     if (PaletteInCurrentDirectory()) return false;
+    // Named in the diagnostics, as the player may not know where the game was started.
+    static char current[4096];
+    if (getcwd(current, sizeof current) == nullptr) std::strcpy(current, "(unknown)");
     if (chdir(folder) != 0) {
-        FileUseDataFolder(folder, errno);
+        FileUseDataFolder(folder, errno, "the game's data folder", current);
         return false;
     }
-    FileUseDataFolder(folder, 0);
+    FileUseDataFolder(folder, 0, "the game's data folder", current);
     return true;
 }
 
