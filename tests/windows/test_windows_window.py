@@ -386,11 +386,14 @@ class GameElsewhere(Game):
     """ufo.exe in a folder of its own, whose name the ANSI code page cannot hold, started from
     another folder (a shortcut's "Start in", a launcher's) holding the given files."""
 
-    def __init__(self, session, start_files=()):
+    def __init__(self, session, start_files=(), remove=()):
         self.session = session
+        self.streams = True
         root = tempfile.mkdtemp(prefix="elsewhere-", dir=session.scratch)
         self.folder = os.path.join(root, "Játékok", "Űrhajó ÜFÓ")
         shutil.copytree(session.dist, self.folder)
+        for name in remove:
+            os.remove(os.path.join(self.folder, name))
         self.start_folder = os.path.join(root, "start")
         os.makedirs(self.start_folder)
         for name, data in start_files:
@@ -420,6 +423,18 @@ class ProgramFolderTest(unittest.TestCase):
         self.session.xdotool("key", "Escape")
         self.assertEqual(self.game.wait_exit(), 0)
         self.assertEqual(self.game.stdout(), b"")
+
+    def test_a_file_missing_beside_the_exe_is_named_with_both_folders(self):
+        self.game = GameElsewhere(self.session, remove=("ufo.bmp",))
+        self.assertEqual(self.game.wait_exit(), 2)
+        self.assertRegex(self.game.stdout(), rb"^Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n$")
+
+        def windows_path(path):
+            return "Z:" + path.replace("/", "\\")
+
+        self.assertIn(f"ufo: ufo.bmp: cannot open: no such file in the folder of ufo.exe "
+                      f"{windows_path(self.game.folder)}, read as the current directory "
+                      f"{windows_path(self.game.start_folder)} holds no Ufo.pal", self.game.stderr())
 
     def test_a_palette_in_the_current_folder_is_the_one_read(self):
         # Too short to be read whole, under a name of other letter case: its error shows it was the one.
