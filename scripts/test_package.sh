@@ -97,6 +97,7 @@ fi
 cmp <(sed -E 's/^ufo \(([^)]+)-[0-9]+\) /ufo (\1) /' "$build/ufo-$upstream/debian/changelog") "$root/packaging/changelog" ||
   { echo "debian/changelog is not made from packaging/changelog" >&2; exit 1; }
 [ ! -e "$root/debian/changelog" ] || { echo "debian/changelog is kept beside packaging/changelog" >&2; exit 1; }
+echo "mandoc -Tlint: clean; Build-Depends names python3 <!nocheck>; no source options; debian/changelog made from packaging/changelog"
 # The copyright file is the machine-readable one, and the licence is in it.
 head -n 1 "$contents"/usr/share/doc/ufo/copyright | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' &&
   grep -q '^License: Expat$' "$contents"/usr/share/doc/ufo/copyright ||

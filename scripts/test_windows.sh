@@ -36,7 +36,8 @@ rm -rf "$elsewhere"
 
 echo "ufo.exe: $(stat -c %s "$build/dist/ufo.exe") bytes; DLLs it needs:" \
   "$(x86_64-w64-mingw32-objdump -p "$build/dist/ufo.exe" | awk '/DLL Name/ { printf "%s ", $3 }')"
-unzip -l "$build"/ufo-*-windows.zip | tail -1
+zip="$(echo "$build"/ufo-*-windows.zip)"
+echo "$(basename "$zip"): $(stat -c %s "$zip") bytes, $(unzip -l "$zip" | tail -1 | awk '{print $2 " files, " $1 " bytes unpacked"}')"
 
 echo "== the tests under Wine: headless, and ufo.exe in a virtual X server"
 # A test preset reads the preset's own folder; the folder given here may be another.
