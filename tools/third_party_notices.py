@@ -14,7 +14,7 @@ import textwrap
 # MinGW-w64 copyright file describe that part's sources.
 MINGW_RUNTIME = re.compile(r"(^|/)(crt2\.o|crtbegin\.o|crtend\.o|lib(mingw32|mingwex|msvcrt|moldname|kernel32)\.a)\b")
 MINGW_RUNTIME_FILES = re.compile(r"^mingw-w64-crt/(?!profile/)")
-WINPTHREADS = re.compile(r"(^|/)libwinpthread\.a\b")
+WINPTHREADS = re.compile(r"(^|/)lib(win)?pthread\.a\b")
 WINPTHREADS_FILES = re.compile(r"^mingw-w64-libraries/winpthreads/(?!tests_pthread/)")
 GCC_RUNTIME = re.compile(r"(^|/)lib(gcc|gcc_eh|stdc\+\+|ssp|ssp_nonshared)\.a\b")
 
