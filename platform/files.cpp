@@ -97,8 +97,14 @@ int FileClose(GameFile& file) {
 const char* FileErrorDetail(const GameFile& file, const char* operation, int error) {
     static char detail[Text::Capacity + sizeof DataFolder + sizeof DataFolderKind + sizeof CurrentFolder + 192];
     const char* reason = error == ReadPastEnd ? "the file ends too early" : StoreErrorText(error);
-    if (DataFolder[0] == '\0') {
+    if (DataFolder[0] == '\0' && CurrentFolder[0] == '\0') {
         std::snprintf(detail, sizeof detail, "%s: cannot %s: %s", file.Name, operation, reason);
+    } else if (DataFolder[0] == '\0' && error == NoSuchFile) {
+        // The store's own words, which name the current directory, then its name.
+        std::snprintf(detail, sizeof detail, "%s: cannot %s: %s %s", file.Name, operation, reason, CurrentFolder);
+    } else if (DataFolder[0] == '\0') {
+        std::snprintf(detail, sizeof detail, "%s: cannot %s: %s, in the current directory %s", file.Name, operation,
+                      reason, CurrentFolder);
     } else if (DataFolderError != 0) {
         std::snprintf(detail, sizeof detail,
                       "%s: cannot %s: not in the current directory %s, and %s %s cannot be read: %s", file.Name,
@@ -119,4 +125,9 @@ void FileUseDataFolder(const char* folder, int error, const char* kind, const ch
     std::snprintf(DataFolderKind, sizeof DataFolderKind, "%s", folder == nullptr ? "" : kind);
     std::snprintf(CurrentFolder, sizeof CurrentFolder, "%s", folder == nullptr ? "" : currentFolder);
     DataFolderError = folder == nullptr ? 0 : error;
+}
+
+void FileNameCurrentFolder(const char* currentFolder) {
+    FileUseDataFolder(nullptr, 0, nullptr, nullptr);
+    std::snprintf(CurrentFolder, sizeof CurrentFolder, "%s", currentFolder == nullptr ? "" : currentFolder);
 }

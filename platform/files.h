@@ -62,6 +62,10 @@ const char* FileErrorDetail(const GameFile& file, const char* operation, int err
 // nullptr forgets.
 void FileUseDataFolder(const char* folder, int error, const char* kind, const char* currentFolder);
 
+// The files come from the current directory, whose name the diagnostics then give: a game that
+// could have read another folder tells the player which one it read. nullptr forgets.
+void FileNameCurrentFolder(const char* currentFolder);
+
 // A failed file operation (error not 0) ends the program with its run-time error at site, the
 // file and the operation named on standard error.
 void CheckFile(int error, const GameFile& file, const char* operation, ErrorSite site);

@@ -47,22 +47,23 @@ const ProgramArguments& ReadProgramArguments() {
 }
 
 void UseProgramFolderWhenMissing() {
-    if (PaletteInCurrentDirectory()) return;
-    // The full paths, however long: the folder may lie deep in a synced Desktop.
+    // The full paths, however long: the folder may lie deep in a synced Desktop. Both are named
+    // in the diagnostics, in UTF-8 as the streams carry it.
     static wchar_t path[32768], current[32768];
+    static char folder[3 * std::size(path)], started[3 * std::size(current)];
+    const DWORD currentLength = GetCurrentDirectoryW(std::size(current), current);
+    if (currentLength == 0 || currentLength >= std::size(current)) current[0] = L'\0';
+    WideToUtf8(current[0] != L'\0' ? current : L"(unknown)", started, sizeof started);
+    FileNameCurrentFolder(started);
+    if (PaletteInCurrentDirectory()) return;
     const DWORD length = GetModuleFileNameW(nullptr, path, std::size(path));
     if (length == 0 || length >= std::size(path)) return;
     wchar_t* slash = std::wcsrchr(path, L'\\');
     if (slash == nullptr) return;
     *slash = L'\0';
-    const DWORD currentLength = GetCurrentDirectoryW(std::size(current), current);
-    if (currentLength == 0 || currentLength >= std::size(current)) current[0] = L'\0';
     // Started in the exe's own folder, as from Explorer, there is nowhere else to look.
     if (CompareStringOrdinal(path, -1, current, -1, TRUE) == CSTR_EQUAL) return;
-    // Named in the diagnostics in UTF-8, as the streams carry it.
-    static char folder[3 * std::size(path)], started[3 * std::size(current)];
     WideToUtf8(path, folder, sizeof folder);
-    WideToUtf8(current[0] != L'\0' ? current : L"(unknown)", started, sizeof started);
     constexpr char Kind[] = "the folder of ufo.exe";
     if (!SetCurrentDirectoryW(path)) {
         FileUseDataFolder(folder, static_cast<int>(GetLastError()), Kind, started);

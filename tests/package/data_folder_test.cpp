@@ -78,6 +78,14 @@ TEST_F(DataFolder, APaletteTheGameWouldFindKeepsTheCurrentDirectory) {
     fs::create_directory("Ufo.pal");
     EXPECT_FALSE(UseDataFolderWhenMissing((root / "installed").c_str()));
     EXPECT_FALSE(InInstalledFolder());
+    // The folder the game read is named, as it might have read another.
+    int error = 0;
+    EXPECT_EQ(Opened("nothere.bmp", error),
+              "nothere.bmp: cannot open: no such file in the current directory " + (root / "here").string());
+    fs::create_directory("adir.bmp");
+    const std::string folderOpened = Opened("adir.bmp", error);
+    EXPECT_NE(folderOpened.find(", in the current directory " + (root / "here").string()), std::string::npos)
+        << folderOpened;
 }
 
 TEST_F(DataFolder, NoPaletteHereMovesIntoTheDataFolder) {

@@ -271,7 +271,10 @@ class WindowTest(unittest.TestCase):
         self.game = Game(self.session, remove=("Ufo.pal",))
         self.assertEqual(self.game.wait_exit(), 2)
         self.assertEqual(self.game.stdout(), b"Runtime error 002 at 0100:002B.\r\n")
-        self.assertIn("Ufo.pal", self.game.stderr())
+        # Started in the exe's own folder there is nowhere else to look: the folder is named.
+        folder = "Z:" + self.game.folder.replace("/", "\\")
+        self.assertIn(f"ufo: Ufo.pal: cannot open: no such file in the current directory {folder} (error 2)",
+                      self.game.stderr())
 
 
 class KeyHeld:
