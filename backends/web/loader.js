@@ -13,10 +13,11 @@
   // After this long without a byte the loading line says that the page waits for the server.
   var WaitingMs = 1000;
   // The worker keeps one cache a build under these names, and the page marks there the build
-  // that started (sw.js reads them the same way).
+  // that started, or that failed to (sw.js reads them the same way).
   var scope = new URL('./', location.href).href;
   var cachePrefix = 'ufo ' + scope + ' ';
   var startedKey = scope + '?started';
+  var failedKey = scope + '?failed';
 
   var status = document.getElementById('status');
   var started = false;
@@ -285,9 +286,25 @@
       });
     });
   }
+  // The failed build's files go, and its cache keeps only the mark of the failure, which tells
+  // the worker not to keep them again until the page is loaded anew.
   function dropBuild() {
     var store = cachesOrNull();
-    if (store) whenRead(function () { store.delete(cachePrefix + version).catch(function () {}); });
+    if (!store) return;
+    whenRead(function () {
+      var name = cachePrefix + version;
+      store.delete(name).then(function () {
+        return store.open(name);
+      }).then(function (cache) {
+        return cache.put(failedKey, new Response(String(Date.now()))).then(function () {
+          return cache.keys();
+        }).then(function (requests) {
+          // What the worker was keeping meanwhile.
+          return Promise.all(requests.filter(function (request) { return request.url !== failedKey; })
+            .map(function (request) { return cache.delete(request); }));
+        });
+      }).catch(function () {});
+    });
   }
 
   // --- starting ------------------------------------------------------------------------------------

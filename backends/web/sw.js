@@ -7,9 +7,10 @@
 const Own = @UFO_PAGE_BUILD@;
 const Scope = self.registration.scope;
 // One cache a build; the page marks there the build that started, and drops the others when it
-// does (loader.js names them the same way).
+// does, or the build that failed to start, whose files it drops (loader.js names them the same way).
 const Prefix = 'ufo ' + Scope + ' ';
 const StartedKey = Scope + '?started';
+const FailedKey = Scope + '?failed';
 // A network that answers nothing at all is given up after this long, and the kept page shown.
 const PageWaitMs = 4000;
 // How long the worker's own fetches of its build may take at its install.
@@ -39,14 +40,20 @@ function fetchWithin(request, ms) {
   return fetch(request, { signal: controller.signal }).finally(() => clearTimeout(timer));
 }
 
-// The page's build, and the page kept as that build's.
-async function keepPage(text, response) {
+// Keeps a file of a build, unless the build failed to start since its page was last loaded.
+async function keep(cache, key, response) {
+  if (!(await cache.match(FailedKey))) await cache.put(key, response);
+}
+
+// The page's build, and the page kept as that build's; a page loaded anew may try its build again.
+async function keepPage(text, response, loaded) {
   const found = BuildInPage.exec(text);
   if (!found) return null;
   const build = JSON.parse(found[1]);
   Builds.set(build.version, build.files);
   const cache = await caches.open(Prefix + build.version);
-  await cache.put(Scope, new Response(text, { headers: headersOf(response) }));
+  if (loaded) await cache.delete(FailedKey);
+  await keep(cache, Scope, new Response(text, { headers: headersOf(response) }));
   return build;
 }
 
@@ -70,7 +77,7 @@ async function keepOwn() {
     const response = await fetchWithin(new Request(Scope, { cache: 'no-cache' }), KeepWaitMs);
     const text = response.ok ? await response.text() : '';
     const found = BuildInPage.exec(text);
-    if (found && JSON.parse(found[1]).version === Own.version) await keepPage(text, response);
+    if (found && JSON.parse(found[1]).version === Own.version) await keepPage(text, response, false);
   };
   const file = async (name) => {
     const key = keyOf(name, Own.version);
@@ -79,7 +86,7 @@ async function keepOwn() {
     const response = await fetchWithin(new Request(key, { cache: 'reload' }), KeepWaitMs);
     if (!response.ok) return;
     const bytes = await response.arrayBuffer();
-    if (await matches(bytes, Own.files[name])) await cache.put(key, new Response(bytes, { headers: headersOf(response) }));
+    if (await matches(bytes, Own.files[name])) await keep(cache, key, new Response(bytes, { headers: headersOf(response) }));
   };
   // A file that cannot be had now is kept when the page fetches it.
   await Promise.all([page(), ...Object.keys(Own.files).map(file)].map((keeping) => keeping.catch(() => {})));
@@ -127,7 +134,7 @@ async function page(request) {
   if (response && response.ok) {
     // Read whole and kept before the page gets it: the page's marks find it there.
     const text = await response.text();
-    await keepPage(text, response).catch(() => {});
+    await keepPage(text, response, true).catch(() => {});
     return new Response(text, { status: response.status, statusText: response.statusText, headers: headersOf(response) });
   }
   return (await keptPage()) || response || fetch(request);
@@ -155,7 +162,7 @@ function passOn(response, cache, key, entry) {
         at += chunk.length;
       }
       try {
-        if (await matches(bytes, entry)) await cache.put(key, new Response(bytes, { headers: headersOf(response) }));
+        if (await matches(bytes, entry)) await keep(cache, key, new Response(bytes, { headers: headersOf(response) }));
         else await cache.delete(key);
       } catch (error) {
         // not kept: the page has the file all the same

@@ -142,7 +142,7 @@ export function browserProcessRoot(profile) {
 
 // Closes a browser; one that does not close within a while (a browser wedged on a loaded
 // machine) is killed with all its processes.
-async function closeBrowser(context, profile) {
+export async function closeBrowser(context, profile) {
   const root = browserProcessRoot(profile);
   const closed = await Promise.race([context.close().then(() => true, () => true), pause(15000).then(() => false)]);
   if (!closed && root) {
