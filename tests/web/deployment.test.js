@@ -171,14 +171,50 @@ describe('a damaged deployment', () => {
         const cache = await caches.open(`ufo ${scope} ${version}`);
         await cache.put(`${scope}ufo.js?v=${version}`, new Response('throw new Error("kept damaged")'));
       }, Build.version);
+      const before = server.log.length;
       await page.reload();
       await plays(page);
+      // The worker found the damage itself: the page never had to ask past the caches.
+      assert.equal(server.log.slice(before).filter((r) => r.name === 'ufo.js' && r.headers['cache-control'] === 'no-cache').length, 0);
       assertKeptWhole(await keptFiles(page), [Build]);
       assert.ok((await keptFiles(page))[Build.version]['ufo.js?v=' + Build.version], 'ufo.js kept again');
       await context.setOffline(true);
       await server.close();
       await page.reload();
       await plays(page);
+    });
+  });
+
+  test('the worker passes every answer on, and keeps a file only when it matches', async () => {
+    await visit(DistDir, async ({ server, page }) => {
+      await page.goto(server.url);
+      await plays(page);
+      await workerActive(page);
+      await started(page, Build.version);
+      const file = 'ufo.data';
+      // Through the worker, past the browser's cache as the page asks again; what arrived, and
+      // whether the worker then keeps the file.
+      const fetchThrough = () => page.evaluate(async ([name, version]) => {
+        const scope = new URL('./', location.href).href;
+        const cache = await caches.open(`ufo ${scope} ${version}`);
+        await cache.delete(`${scope}${name}?v=${version}`);
+        let size;
+        try {
+          size = (await (await fetch(`${name}?v=${version}`, { cache: 'reload' })).arrayBuffer()).byteLength;
+        } catch (error) {
+          size = 'cut';
+        }
+        const kept = await cache.match(`${scope}${name}?v=${version}`);
+        return { size, kept: kept ? (await kept.arrayBuffer()).byteLength : null };
+      }, [file, Build.version]);
+      const size = Build.files[file].size;
+      for (const [kind, arrives] of [['cut', size >> 1], ['lying-length', size >> 1], ['other-bytes', size], ['connection-cut', 'cut']]) {
+        server.damage(file, { kind });
+        assert.deepEqual(await fetchThrough(), { size: arrives, kept: null }, kind);
+      }
+      server.repair();
+      assert.deepEqual(await fetchThrough(), { size, kept: size }, 'whole');
+      assertKeptWhole(await keptFiles(page), [Build]);
     });
   });
 
