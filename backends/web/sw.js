@@ -40,9 +40,13 @@ function fetchWithin(request, ms) {
   return fetch(request, { signal: controller.signal }).finally(() => clearTimeout(timer));
 }
 
-// Keeps a file of a build, unless the build failed to start since its page was last loaded.
+// Keeps a file of a build, unless the build failed to start since its page was last loaded. The
+// mark is looked at again after the put: the page marks first and sweeps the cache after, so that
+// whichever comes first, nothing is left of a failed build.
 async function keep(cache, key, response) {
-  if (!(await cache.match(FailedKey))) await cache.put(key, response);
+  if (await cache.match(FailedKey)) return;
+  await cache.put(key, response);
+  if (await cache.match(FailedKey)) await cache.delete(key);
 }
 
 // The page's build, and the page kept as that build's; a page loaded anew may try its build again.
