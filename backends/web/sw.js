@@ -209,5 +209,7 @@ self.addEventListener('fetch', (event) => {
   const url = new URL(request.url);
   const version = url.searchParams.get('v');
   if (!version) return;
-  event.respondWith(file(request, decodeURIComponent(url.pathname.slice(new URL(Scope).pathname.length)), version));
+  const name = decodeURIComponent(url.pathname.slice(new URL(Scope).pathname.length));
+  // Storage that fails (full, or refused) leaves the network.
+  event.respondWith(file(request, name, version).catch(() => fetch(request)));
 });

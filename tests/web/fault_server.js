@@ -10,16 +10,7 @@
 import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
-
-const Types = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript',
-  '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
-  '.png': 'image/png',
-  '.svg': 'image/svg+xml',
-  '.webmanifest': 'application/manifest+json',
-};
+import { Types } from './harness.js';
 
 // The ways an answer can be damaged.
 export const Kinds = ['cut', 'lying-length', 'other-bytes', 'connection-cut', 'slow', 'no-answer', 'server-error', 'missing'];

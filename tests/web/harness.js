@@ -23,7 +23,7 @@ export const Prompt = 'A játék elindításához nyomj meg egy gombot!';
 export const PromptAt = [150, 150];
 export const GaugeAt = [0, 469];
 
-const Types = {
+export const Types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
