@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the page and prints its figures in a headless Chromium: size and gzip size, the time to
 # the drawn start prompt (and from a server taking 3 s an answer, beside the files fetched one after
-# another), the frame period over the flight's frames, the CPU at the prompt; in
+# another, and to the message naming a file that failed on the server), the frame period over the flight's frames, the CPU at the prompt; in
 # flight, beside a minimal reference page, the CPU, the pictures the display showed and their gaps,
 # and the same with the CPU slowed four times; then the measurement behind running the game on the
 # page's thread rather than in a worker. UFO_BENCH=flight measures only the flight,

@@ -134,6 +134,28 @@ async function slowServerTimes(rounds) {
   console.log(`the page and its four files one after another, fetching alone: ${s(times.oneAfterAnother)}`);
 }
 
+// From navigation to the page's message, for the ways a file can fail on the server.
+async function failureTimes() {
+  console.log('== navigation to the message that names the failed file, each in a fresh browser');
+  const faults = [['ufo.data', 'cut'], ['ufo.wasm', 'connection-cut'], ['ufo.js', 'server-error'], ['ufo-data.js', 'no-answer']];
+  const out = [];
+  for (const [file, kind] of faults) {
+    const server = await faultyServer(DistDir);
+    server.damage(file, { kind });
+    const { context, profile } = await launchBrowser({ width: 800, height: 600 });
+    try {
+      const page = context.pages()[0] || (await context.newPage());
+      await page.goto(server.url, { waitUntil: 'commit' });
+      await waitInPage(page, 'the message', () => window.ufoFailure !== undefined, undefined, 60000);
+      out.push(`${file} ${kind} ${(await page.evaluate(() => performance.now()) / 1000).toFixed(1)} s`);
+    } finally {
+      await closeBrowser(context, profile);
+      await server.close();
+    }
+  }
+  console.log(out.join('; '));
+}
+
 async function waitingCpu(session) {
   console.log(`== CPU while waiting at the start prompt, ${cpuSeconds} s from one second after it was drawn`);
   // The browser finishes its own start (compiling, caches) in the first moments.
@@ -262,12 +284,14 @@ const ms_ = (value) => `${value.toFixed(1)} ms`;
 // start from a slow server.
 if (process.env.UFO_BENCH === 'slow') {
   await slowServerTimes(2);
+  await failureTimes();
   process.exit(0);
 }
 if (process.env.UFO_BENCH !== 'flight') {
   sizes();
   await startTimes();
   await slowServerTimes(2);
+  await failureTimes();
   const session = await openPage();
   try {
     await waitForPrompt(session.page);
