@@ -37,7 +37,7 @@
     box.innerHTML = html;
     box.hidden = false;
     document.getElementById('frame').hidden = true;
-    status.textContent = 'The game could not start.';
+    status.textContent = started ? 'The game stopped.' : 'The game could not start.';
     window.ufoFailure = box.textContent;
     if (!started) dropBuild();
   }
@@ -274,7 +274,9 @@
     if (!store) return;
     whenRead(function () {
       store.open(cachePrefix + version).then(function (cache) {
-        return cache.put(startedKey, new Response(String(Date.now())));
+        return cache.delete(failedKey).then(function () {
+          return cache.put(startedKey, new Response(String(Date.now())));
+        });
       }).then(function () {
         return store.keys();
       }).then(function (names) {
