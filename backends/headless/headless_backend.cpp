@@ -3,6 +3,7 @@
 #include "backends/backend.h"
 #include "backends/common/cp437_text.h"
 #include "platform/graphics.h"
+#include "platform/recording.h"
 
 #include <utility>
 
@@ -50,13 +51,16 @@ void BackendPollEvents() {
 void BackendWaitForEvent() {
     // While the game waits, time runs on until the script's next key.
     ++Record.EventWaits;
-    if (NextScripted >= Config.Keys.size()) throw ScenarioStalled{};
+    if (NextScripted >= Config.Keys.size()) {
+        if (Config.CloseWhenKeysRunOut) BackendExit(0);
+        throw ScenarioStalled{};
+    }
     ++Record.VirtualMs;
     PushKeyPress(Config.Keys[NextScripted++].Press);
 }
 
 void BackendExit(int exitCode) {
-    throw ProgramEnded{exitCode};
+    throw ProgramEnded{RecordingEnds(exitCode)};
 }
 
 std::uint64_t BackendClockSeed() {

@@ -270,7 +270,7 @@ class ArgumentsTest(unittest.TestCase):
 
     def cases(self):
         return ((["--version"], 0, f"ufo {ARGS.version}\n", ""),
-                (["--fast"], 2, "", "ufo: unexpected argument '--fast'\nUsage: ufo [--help | --version]\n"))
+                (["--fast"], 2, "", "ufo: unexpected argument '--fast'\nUsage: ufo [--help | --version | --record FILE | --replay FILE]\n"))
 
     def test_from_a_console(self):
         for arguments, exit_code, output, diagnostic in self.cases():
