@@ -1,8 +1,6 @@
 // A recording's file on Windows: the name comes as UTF-8 and the system takes UTF-16.
 #include "platform/recording_file.h"
 
-#include "backends/win32/win32_text.h"
-
 #include <windows.h>
 
 #include <cstdio>
@@ -15,7 +13,8 @@ constexpr std::size_t PathCapacity = 32768;
 
 std::wstring Wide(const char* path) {
     std::wstring wide(PathCapacity, L'\0');
-    wide.resize(static_cast<std::size_t>(Utf8ToWide(path, std::strlen(path), wide.data(), wide.size())));
+    const int units = MultiByteToWideChar(CP_UTF8, 0, path, -1, wide.data(), static_cast<int>(wide.size()));
+    wide.resize(units > 0 ? static_cast<std::size_t>(units - 1) : 0);
     return wide;
 }
 
