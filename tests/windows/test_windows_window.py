@@ -139,7 +139,9 @@ def run_in_terminal(command, cwd, env, timeout=60):
     return code, text
 
 
-class WindowTest(unittest.TestCase):
+class WindowCase(unittest.TestCase):
+    """One game window at a time in the run's X server, and how to look at it."""
+
     def setUp(self):
         self.session = SESSION
         # Nothing left from an earlier test.
@@ -192,6 +194,8 @@ class WindowTest(unittest.TestCase):
             "getwindowgeometry", "--shell", str(self.window)).split())
         return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
+
+class WindowTest(WindowCase):
     def test_start_picture_flight_flame_gauge_and_escape(self):
         self.start()
         files = self.session.files
@@ -269,7 +273,7 @@ class WindowTest(unittest.TestCase):
         self.assertIn("Ufo.pal", self.game.stderr())
 
 
-class ReplayTest(WindowTest):
+class ReplayTest(WindowCase):
     """Recorded games in the exe: the shelf, recorded on Linux, replays to the pictures and exit
     codes it replays to headless; a game recorded under Wine replays to one picture in the exe and
     headless on Linux."""
