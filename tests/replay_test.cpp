@@ -23,6 +23,11 @@
 
 namespace fs = std::filesystem;
 
+// A test's name says which game it replays.
+void PrintTo(const ShelfEntry& entry, std::ostream* out) {
+    *out << entry.Name;
+}
+
 namespace {
 
 constexpr KeyPress Up = ExtendedKey(72);
@@ -375,7 +380,8 @@ TEST_P(ShelfReplay, EndsOnItsPictureWithItsExitCode) {
     const Outcome outcome = RunScenario(ReplayScenario(fs::path(UFO_REPLAYS_DIR) / (entry.Name + ".ufo")));
     EXPECT_EQ(outcome.How, Outcome::Ending::Exited);
     EXPECT_EQ(outcome.ExitCode, entry.ExitCode);
-    EXPECT_EQ(PictureHash(), entry.Hash) << "the game no longer plays as it was recorded: " << outcome.Pauses << " " << outcome.Diagnostic;
+    EXPECT_EQ(PictureHash(), entry.Hash) << "the game no longer plays as it was recorded";
+    EXPECT_EQ(outcome.Diagnostic, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Recorded, ShelfReplay, ::testing::ValuesIn(Shelf()),
