@@ -227,6 +227,40 @@ TEST(RecordAndReplay, ARunTimeErrorIsRecordedWithItsExitCode) {
     EXPECT_EQ(pair.ReplayedHash, pair.LiveHash);
 }
 
+// Replayed where the files are whole, the game that ended on a missing picture stops where the
+// recorded one stopped, with its exit code.
+TEST(RecordAndReplay, AReplayStopsWhereTheRecordedGameStopped) {
+    GameFolder folder;
+    folder.Remove("firedn2.bmp");
+    Scenario live = FolderScenario(folder.Path());
+    live.Keys = {{0, CharKey(' ')}, {20, Up}};
+    live.Record = true;
+    const Outcome recorded = RunScenario(live);
+    ASSERT_EQ(recorded.ExitCode, 2);
+    Recording recording;
+    ASSERT_EQ(DecodeRecording(recorded.Recorded.data(), recorded.Recorded.size(), recording), RecordingProblem::None);
+    Scenario replay;
+    replay.Replay = recording;
+    const Outcome replayed = RunScenario(replay);
+    EXPECT_EQ(replayed.How, Outcome::Ending::Exited);
+    EXPECT_EQ(replayed.ExitCode, 2);
+    EXPECT_EQ(replayed.Pauses, recorded.Pauses);
+    EXPECT_EQ(replayed.Output, "") << "the replay has no run-time error of its own";
+}
+
+// The landing waits for a key; a recording that has it only in a later frame (which no game can
+// record) must end the replay there rather than leave it spinning.
+TEST(RecordAndReplay, AWaitThatTheRecordingDoesNotAnswerEndsTheReplay) {
+    Scenario replay = ReplayScenario(fs::path(UFO_REPLAYS_DIR) / "landing_pad_3.ufo");
+    Recording& recording = *replay.Replay;
+    ASSERT_EQ(recording.Reads.back().Code, 13);
+    recording.Reads.back().Frame += 5;
+    recording.Frames += 5;
+    const Outcome outcome = RunScenario(replay);
+    EXPECT_EQ(outcome.How, Outcome::Ending::Exited);
+    EXPECT_NE(outcome.Diagnostic.find("went on differently"), std::string::npos) << outcome.Diagnostic;
+}
+
 // A recording that passes the checks but does not fit the game (edited, or made by a changed game)
 // must end the replay, never leave it waiting for ever.
 TEST(RecordAndReplay, ARecordingThatDoesNotFitTheGameEndsTheReplay) {

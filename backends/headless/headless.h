@@ -29,7 +29,7 @@ struct HeadlessConfig {
 struct ProgramEnded {
     int ExitCode;
 };
-struct ScenarioStalled {}; // the game waits for a key that the script does not have
+struct ScenarioStalled {}; // the game waits for a key that the script does not have, or spins
 struct ScenarioTooLong {}; // more pauses than MaxPauses
 
 struct HeadlessRecord {

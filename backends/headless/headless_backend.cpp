@@ -12,6 +12,9 @@ namespace {
 HeadlessConfig Config;
 HeadlessRecord Record;
 std::size_t NextScripted;
+// A game that asks for events this often without a pause or a wait is spinning: it would hang.
+constexpr int SpinningPolls = 1'000'000;
+int PollsSincePause;
 
 void DeliverDueKeys() {
     while (NextScripted < Config.Keys.size() && Config.Keys[NextScripted].Frame <= Record.Pauses)
@@ -24,6 +27,7 @@ void HeadlessStart(HeadlessConfig config) {
     Config = std::move(config);
     Record = HeadlessRecord{};
     NextScripted = 0;
+    PollsSincePause = 0;
 }
 
 const HeadlessRecord& HeadlessResult() {
@@ -39,18 +43,21 @@ bool BackendOpenWindow() {
 void BackendPause(int ms) {
     Record.VirtualMs += ms;
     ++Record.Pauses;
+    PollsSincePause = 0;
     DeliverDueKeys();
     if (Config.OnPause) Config.OnPause(Record.Pauses);
     if (Record.Pauses >= Config.MaxPauses) throw ScenarioTooLong{};
 }
 
 void BackendPollEvents() {
+    if (++PollsSincePause > SpinningPolls) throw ScenarioStalled{};
     DeliverDueKeys();
 }
 
 void BackendWaitForEvent() {
     // While the game waits, time runs on until the script's next key.
     ++Record.EventWaits;
+    PollsSincePause = 0;
     if (NextScripted >= Config.Keys.size()) {
         if (Config.CloseWhenKeysRunOut) BackendExit(0);
         throw ScenarioStalled{};
