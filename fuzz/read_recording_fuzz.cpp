@@ -2,15 +2,11 @@
 // recording; what it takes reads back the same once written again, and replays through the real
 // game to an ending, never waiting for a key that the recording does not hold. The input is tried
 // as it is and again with its checksum made right, so that the keys inside are reached too.
-#include "crash/debris.h"
 #include "backends/files/files_memory.h"
 #include "backends/headless/headless.h"
 #include "game/entry.h"
-#include "game/state.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/random.h"
 #include "platform/recording.h"
+#include "tests/game_start.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -56,11 +52,7 @@ void AddGameFiles() {
 }
 
 void Replay(const Recording& recording, std::size_t size) {
-    ResetGraphics();
-    ResetKeyboard();
-    ResetGameState();
-    ResetCrashState();
-    RandomSeed(0);
+    ResetEverything();
     AddGameFiles();
     HeadlessConfig config;
     config.MaxPauses = MaxPauses;

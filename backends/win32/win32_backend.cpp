@@ -222,8 +222,10 @@ void ToggleFullscreen() {
             return;
         }
         SetWindowLongPtrW(window, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_OVERLAPPEDWINDOW));
-        const RECT& area = monitor.rcMonitor;
-        SetWindowPos(window, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
+        const auto areaOf = [](const RECT& rect) { return Win32Area{rect.left, rect.top, rect.right, rect.bottom}; };
+        const Win32Area area = FullscreenArea(Win32Monitor{areaOf(monitor.rcMonitor), areaOf(monitor.rcWork)});
+        SetWindowPos(window, HWND_TOP, static_cast<int>(area.Left), static_cast<int>(area.Top),
+                     static_cast<int>(area.Right - area.Left), static_cast<int>(area.Bottom - area.Top),
                      SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
         Win.Fullscreen = true;
     } else {
