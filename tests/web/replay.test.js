@@ -94,6 +94,25 @@ describe('shared games', () => {
     }
   });
 
+  test('a link opened offline, in a tab that holds the page, replays its game', async () => {
+    const entry = shelfEntry('esc_in_flight');
+    const session = await openPage(DistDir);
+    try {
+      const { page, context, server } = session;
+      await waitForPrompt(page);
+      await waitInPage(page, 'the service worker', () => navigator.serviceWorker.controller !== null, undefined, 15000);
+      await context.setOffline(true);
+      await server.close();
+      // Only the fragment changes: the page starts again with the link's game, from its worker.
+      await page.goto(server.url + '#r=' + base64Url(entry.bytes));
+      await waitInPage(page, 'the replay', () => Module.ufoPage && Module.ufoPage.sharedGameShown, undefined, 15000);
+      assert.equal(await waitForEnd(page), entry.exitCode);
+      assert.equal(await pictureHash(page), entry.hash);
+    } finally {
+      await session.close();
+    }
+  });
+
   test('a link that holds no game is refused and a game of its own starts', async () => {
     const session = await openPage(DistDir, { open: false });
     try {
