@@ -15,4 +15,4 @@ command -v npm >/dev/null || packages+=(npm)
 cd "$root/tests/web"
 # The browser is the system's; npm never downloads one.
 PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
-UFO_WEB_BUILD="$build" node --test page.test.js device.test.js
+UFO_WEB_BUILD="$build" node --test page.test.js device.test.js phone.test.js
