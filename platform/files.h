@@ -27,9 +27,10 @@ struct GameFile {
 };
 
 // How often each operation was asked for: the loaders' cost is counted in them. FolderScans
-// counts the listings of the whole directory that a look-up regardless of case needs.
+// counts the listings of the whole directory that a look-up regardless of case needs. Wide enough
+// never to wrap: a crash screen left alone, or a long fuzzing run, reads billions of bytes.
 struct FileCallCounts {
-    int Opens, Seeks, Reads, Positions, Sizes, Closes, FolderScans;
+    std::uint64_t Opens, Seeks, Reads, Positions, Sizes, Closes, FolderScans;
 };
 extern FileCallCounts FileCalls;
 

@@ -4,7 +4,7 @@
 
 #include "backends/common/pacing.h"
 #include "backends/common/screen_fit.h"
-#include "backends/win32/late_wake.h"
+#include "backends/common/late_wake.h"
 #include "backends/win32/win32_gamepad.h"
 #include "backends/win32/win32_keys.h"
 #include "backends/win32/win32_text.h"
