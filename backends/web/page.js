@@ -159,8 +159,9 @@
       if (shown[i].textContent !== line) shown[i].textContent = line;
     });
     while (shown.length > page.texts.length) readout.removeChild(readout.lastChild);
-    var next = ended || page.keptPicture ? 'play again' : { prompt: 'start', landed: 'end the game', crashed: 'end the game' }[page.gameScene];
-    tapHint.textContent = next ? 'tap the picture: ' + next : 'tap the picture: nothing';
+    var next = ended || page.keptPicture ? 'play again'
+      : { starting: 'start', prompt: 'start', flight: 'nothing', landed: 'end the game', crashed: 'end the game' }[page.gameScene];
+    if (tapHint.textContent !== 'tap the picture: ' + next) tapHint.textContent = 'tap the picture: ' + next;
   }
 
   function resume(id) {

@@ -1,6 +1,7 @@
 // The page's figures: its size, the time from navigation to the drawn start prompt, the frame
 // period over the flight's frames measured in the page, and the CPU taken while the page waits at
-// the start prompt. Prints them; judges nothing.
+// the start prompt; in flight beside the reference page, also at three scales (UFO_BENCH=scales:
+// only those). Prints them; judges nothing.
 // Usage: node bench.js [frames, default 2000] [loads for the start time, default 10]
 import fs from 'node:fs';
 import path from 'node:path';
@@ -185,6 +186,54 @@ async function inFlight(label, folder) {
   }
 }
 
+// The CPU that all of the browser's processes take in flight, the page at a size and the reference
+// page presenting its picture at the same size: at a whole scale of 1 and 2 device pixels and at
+// the fractional scale of a 1280 x 1024 window.
+const Scales = [
+  { label: 'whole 1x', viewport: { width: 800, height: 600 }, ratio: 1 },
+  { label: 'whole 2x', viewport: { width: 800, height: 600 }, ratio: 2 },
+  { label: 'fractional', viewport: { width: 1280, height: 1024 }, ratio: 1 },
+];
+async function flightCpu(folder, scale, query = '') {
+  const session = await openPage(folder, { viewport: scale.viewport, context: { deviceScaleFactor: scale.ratio }, open: false });
+  try {
+    const { page } = session;
+    await page.goto(session.server.url + query, { waitUntil: 'load' });
+    await waitForPrompt(page);
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const shown = await page.evaluate(() => {
+      const box = document.getElementById('canvas').getBoundingClientRect();
+      return { width: box.width, height: box.height, scale: Module.ufoPage.scale || box.width * devicePixelRatio / 640 };
+    });
+    const browserPid = browserProcessRoot(session.profile);
+    await page.keyboard.press('Space');
+    await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 20);
+    const cpu0 = treeCpuSeconds(browserPid);
+    const wall0 = process.hrtime.bigint();
+    await new Promise((resolve) => setTimeout(resolve, cpuSeconds * 1000));
+    const wall = Number(process.hrtime.bigint() - wall0) / 1e9;
+    return { cpu: 100 * (treeCpuSeconds(browserPid) - cpu0) / wall, shown };
+  } finally {
+    await session.close();
+  }
+}
+async function scaledFlights() {
+  console.log(`== CPU in flight (all of Chromium) at three scales beside the reference page at the same size, ${cpuSeconds} s each, two rounds`);
+  for (const scale of Scales) {
+    const ratios = [];
+    for (let round = 0; round < 2; round++) {
+      const ours = await flightCpu(DistDir, scale);
+      const whole = Number.isInteger(ours.shown.scale) ? 1 : 0;
+      const theirs = await flightCpu(reference, scale, `?width=${ours.shown.width}&height=${ours.shown.height}&whole=${whole}`);
+      ratios.push(ours.cpu / theirs.cpu);
+      console.log(`${scale.label.padEnd(11)} ${scale.viewport.width}x${scale.viewport.height} at ${scale.ratio} ` +
+        `(${ours.shown.scale.toFixed(3)} device pixels a pixel): the page ${ours.cpu.toFixed(1)} %, the reference ` +
+        `${theirs.cpu.toFixed(1)} %, ${(ours.cpu / theirs.cpu).toFixed(2)}x`);
+    }
+    console.log(`${scale.label.padEnd(11)} the page over the reference: ${ratios.map((r) => r.toFixed(2)).join(', ')}`);
+  }
+}
+
 // Over a while, the display's refreshes that showed a new picture (the pictures) and the gaps
 // between them, the refreshes themselves, and the game's frames.
 async function pictures(page, ms) {
@@ -217,6 +266,12 @@ async function pictures(page, ms) {
 }
 const ms_ = (value) => `${value.toFixed(1)} ms`;
 
+const reference = path.join(path.dirname(new URL(import.meta.url).pathname), 'reference');
+// UFO_BENCH=scales measures only the CPU at the three scales.
+if (process.env.UFO_BENCH === 'scales') {
+  await scaledFlights();
+  process.exit(0);
+}
 // UFO_BENCH=flight measures only the flight beside the reference page.
 if (process.env.UFO_BENCH !== 'flight') {
   sizes();
@@ -231,8 +286,8 @@ if (process.env.UFO_BENCH !== 'flight') {
   }
 }
 console.log(`== in flight, the page beside the reference page (tests/web/reference/), ${cpuSeconds} s of CPU, 3 s of pictures each`);
-const reference = path.join(path.dirname(new URL(import.meta.url).pathname), 'reference');
 for (let round = 0; round < 2; round++) {
   await inFlight('the page', DistDir);
   await inFlight('reference page', reference);
 }
+await scaledFlights();
