@@ -209,10 +209,12 @@ async function flightCpu(folder, scale, query = '') {
     await page.keyboard.press('Space');
     await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 20);
     const cpu0 = treeCpuSeconds(browserPid);
+    const pads0 = threadCpuSeconds(browserPid, GamepadPolling);
     const wall0 = process.hrtime.bigint();
     await new Promise((resolve) => setTimeout(resolve, cpuSeconds * 1000));
     const wall = Number(process.hrtime.bigint() - wall0) / 1e9;
-    return { cpu: 100 * (treeCpuSeconds(browserPid) - cpu0) / wall, shown };
+    return { cpu: 100 * (treeCpuSeconds(browserPid) - cpu0) / wall, shown,
+      pads: 100 * (threadCpuSeconds(browserPid, GamepadPolling) - pads0) / wall };
   } finally {
     await session.close();
   }
@@ -225,12 +227,17 @@ async function scaledFlights() {
       const ours = await flightCpu(DistDir, scale);
       const whole = Number.isInteger(ours.shown.scale) ? 1 : 0;
       const theirs = await flightCpu(reference, scale, `?width=${ours.shown.width}&height=${ours.shown.height}&whole=${whole}`);
-      ratios.push(ours.cpu / theirs.cpu);
+      // The browser polls the gamepads for as long as a page listens for them; the reference does not.
+      const ratio = ours.cpu / theirs.cpu;
+      const padless = (ours.cpu - ours.pads) / (theirs.cpu - theirs.pads);
+      ratios.push([ratio, padless]);
       console.log(`${scale.label.padEnd(11)} ${scale.viewport.width}x${scale.viewport.height} at ${scale.ratio} ` +
-        `(${ours.shown.scale.toFixed(3)} device pixels a pixel): the page ${ours.cpu.toFixed(1)} %, the reference ` +
-        `${theirs.cpu.toFixed(1)} %, ${(ours.cpu / theirs.cpu).toFixed(2)}x`);
+        `(${ours.shown.scale.toFixed(3)} device pixels a pixel): the page ${ours.cpu.toFixed(1)} % (gamepad polling ` +
+        `${ours.pads.toFixed(1)} %), the reference ${theirs.cpu.toFixed(1)} %: ${ratio.toFixed(2)}x, ${padless.toFixed(2)}x ` +
+        'without the polling');
     }
-    console.log(`${scale.label.padEnd(11)} the page over the reference: ${ratios.map((r) => r.toFixed(2)).join(', ')}`);
+    console.log(`${scale.label.padEnd(11)} the page over the reference: ${ratios.map((r) => r[0].toFixed(2)).join(', ')}; ` +
+      `without the gamepad polling ${ratios.map((r) => r[1].toFixed(2)).join(', ')}`);
   }
 }
 
