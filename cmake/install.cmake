@@ -15,20 +15,15 @@ set(UFO_HOMEPAGE https://ufo.example CACHE STRING
 
 # --- the installed program: the same game, with its data folder relative to its own place -----
 file(RELATIVE_PATH UFO_DATA_FROM_PROGRAM /prefix/${UFO_INSTALL_GAMESDIR} /prefix/${UFO_INSTALL_DATADIR})
-# Made of whatever the program in dist/ is made of.
-get_target_property(UFO_PROGRAM_SOURCES ufo SOURCES)
-get_target_property(UFO_PROGRAM_LIBRARIES ufo LINK_LIBRARIES)
-add_executable(ufo_installed ${UFO_PROGRAM_SOURCES})
-target_link_libraries(ufo_installed PRIVATE ${UFO_PROGRAM_LIBRARIES})
+# The program in dist/ (ufo_program), with the data folder's place of the installation.
+add_executable(ufo_installed ${CMAKE_SOURCE_DIR}/backends/common/install_place.cpp)
+target_link_libraries(ufo_installed PRIVATE ufo_program)
 target_compile_definitions(ufo_installed PRIVATE UFO_DATA_FROM_PROGRAM="${UFO_DATA_FROM_PROGRAM}")
 set_target_properties(ufo_installed PROPERTIES OUTPUT_NAME ufo RUNTIME_OUTPUT_DIRECTORY
                                                ${CMAKE_BINARY_DIR}/installed)
 
 # --- icons, drawn from the craft's picture ------------------------------------------------------
 # ufo.ico is for Windows and is not installed: it is drawn here so that the tests check it.
-find_package(ZLIB REQUIRED)
-add_executable(make_icons tools/make_icons.cpp)
-target_link_libraries(make_icons PRIVATE asset_source ZLIB::ZLIB)
 set(UFO_ICON_SIZES 16 24 32 48 64 128 256)
 set(UFO_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 set(UFO_ICONS ${UFO_ICON_DIR}/ufo.svg ${UFO_ICON_DIR}/ufo.ico)
@@ -37,8 +32,8 @@ foreach(size ${UFO_ICON_SIZES})
 endforeach()
 add_custom_command(
   OUTPUT ${UFO_ICONS}
-  COMMAND make_icons ${CMAKE_SOURCE_DIR}/assets ${UFO_ICON_DIR} ${UFO_ICON_SIZES} svg ico
-  DEPENDS make_icons ${UFO_ASSET_SOURCES}
+  COMMAND ${UFO_MAKE_ICONS} ${CMAKE_SOURCE_DIR}/assets ${UFO_ICON_DIR} ${UFO_ICON_SIZES} svg ico
+  DEPENDS ${UFO_MAKE_ICONS} ${UFO_ASSET_SOURCES}
   COMMENT "Drawing the icons")
 add_custom_target(icons ALL DEPENDS ${UFO_ICONS})
 

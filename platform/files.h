@@ -64,6 +64,16 @@ void FileUseDataFolder(const char* folder, int error);
 // file and the operation named on standard error.
 void CheckFile(int error, const GameFile& file, const char* operation, ErrorSite site);
 
+// What every store says of a file that is not there.
+inline constexpr char NoSuchFileText[] = "no such file in the current directory";
+
+// A file's size as a store gives it to the game. Sizes beyond 2 GiB do not fit the game's 32-bit
+// arithmetic; they are cut to fit, which only makes such a file read wrongly, never outside its
+// bounds.
+constexpr std::int32_t StoreSize(std::int64_t bytes) {
+    return bytes > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(bytes);
+}
+
 // The store underneath, provided by whichever store the program links.
 int StoreOpen(const char* name, int& handle, std::int32_t& size);
 int StoreReadAt(int handle, std::int32_t position, std::uint8_t* bytes, int count, int& got);

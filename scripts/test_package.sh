@@ -141,8 +141,11 @@ done
 entry="$(grep -E '^/usr/share/applications/[^/]+\.desktop$' <<<"$listed")"
 
 echo "== the installed game"
-game_tests=(python3 "$root/tests/package/installed_game.py" --game /usr/games/ufo --desktop "$entry"
-  --data /usr/share/games/ufo --font "$root/platform/font_glyphs.inc")
+# What the game shows where, written by the package's own build.
+facts=("$build"/ufo-*/obj-*/game-facts.json)
+[ -f "${facts[0]}" ] || { echo "the package's build wrote no game-facts.json" >&2; exit 1; }
+game_tests=(env UFO_GAME_FACTS="${facts[0]}" python3 "$root/tests/package/installed_game.py" --game /usr/games/ufo
+  --desktop "$entry" --data /usr/share/games/ufo)
 "${game_tests[@]}"
 if [ "$(id -u)" -ne 0 ]; then
   # Locking the data folder and playing as another user need root.

@@ -34,5 +34,6 @@ linux=()
 if [ -x "$root/build/bench/window_bench" ]; then
   linux=(--linux-bench "$root/build/bench/window_bench" --linux-dist "$root/build/dist")
 fi
-python3 "$root/tests/windows/test_windows_window.py" --dist "$build/dist" --bench "$frames" \
+UFO_GAME_FACTS="$build/game-facts.json" python3 "$root/tests/windows/test_windows_window.py" --dist "$build/dist" \
+  --bench "$frames" \
   --bench-exe "$build/bench/window_bench.exe" "${linux[@]}"

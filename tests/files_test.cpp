@@ -2,7 +2,7 @@
 // on POSIX systems, again over the portable POSIX path, so that both are tested wherever both
 // exist. What only POSIX file systems can hold (links, pipes, sockets, devices, names that differ
 // only in case) is tested only there.
-#include "bench/alloc_count.h"
+#include "tools/alloc_count.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -121,13 +121,29 @@ TEST_F(FilesTest, ReadsBytesSeeksPastTheEndAndReportsTheEnd) {
     EXPECT_EQ(FileClose(file), 0);
 }
 
+TEST(StoreSizeTest, SizesBeyondTwoGibibytesAreCutToFit) {
+    const struct {
+        std::int64_t Bytes;
+        std::int32_t Size;
+    } cases[] = {
+        {0, 0},
+        {1078, 1078},
+        {0x7FFFFFFF, 0x7FFFFFFF},    // the largest that fits
+        {0x80000000LL, 0x7FFFFFFF},  // one more
+        {0x100000005LL, 0x7FFFFFFF}, // 4 GiB and 5 bytes: never 5
+        {std::int64_t{1} << 62, 0x7FFFFFFF},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StoreSize(c.Bytes), c.Size) << c.Bytes;
+}
+
 // A crash screen left alone reloads its pieces for ever, and a fuzzing run reads billions of
 // bytes: the counts go on past what 32 bits hold rather than wrapping.
 TEST_F(FilesTest, CountsGoOnPastThirtyTwoBits) {
     Write("one.dat", {7});
     constexpr std::uint64_t Past32Bits = std::uint64_t{1} << 32;
-    FileCalls = {Past32Bits - 1, Past32Bits - 1, Past32Bits - 1, Past32Bits - 1, Past32Bits - 1,
-                 Past32Bits - 1, 0};
+    FileCalls = {
+        Past32Bits - 1, Past32Bits - 1, Past32Bits - 1, Past32Bits - 1, Past32Bits - 1, Past32Bits - 1, 0};
     GameFile file;
     ASSERT_EQ(FileOpen(file, MakeText("one.dat")), 0);
     std::uint8_t byte = 0;
@@ -137,7 +153,7 @@ TEST_F(FilesTest, CountsGoOnPastThirtyTwoBits) {
     EXPECT_EQ(FilePosition(file, value), 0);
     EXPECT_EQ(FileSize(file, value), 0);
     EXPECT_EQ(FileClose(file), 0);
-    const std::uint64_t counts[] = {FileCalls.Opens, FileCalls.Seeks,  FileCalls.Reads,
+    const std::uint64_t counts[] = {FileCalls.Opens,     FileCalls.Seeks, FileCalls.Reads,
                                     FileCalls.Positions, FileCalls.Sizes, FileCalls.Closes};
     for (const std::uint64_t count : counts)
         EXPECT_EQ(count, Past32Bits);
@@ -173,6 +189,41 @@ TEST_F(FilesTest, NamesMatchRegardlessOfCaseWhenOnlyOneFits) {
     EXPECT_EQ(byte, 8);
     EXPECT_EQ(FirstByte("MIXED.bmp", byte), ENOENT);
 #endif
+}
+
+// Every letter matches its other case, one file a letter; the bytes beside the letters in the
+// code table (@ and `, [ and {, and the accented letters above 127) match only themselves.
+TEST_F(FilesTest, EveryLetterMatchesItsOtherCaseAndNothingElseDoes) {
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const std::string upper = std::string("f") + letter + ".dat";
+        const std::string lower = std::string("f") + static_cast<char>(letter + 32) + ".dat";
+        Write(upper, {static_cast<std::uint8_t>(letter)});
+        std::uint8_t byte = 0;
+        EXPECT_EQ(FirstByte(lower.c_str(), byte), 0) << lower << " for " << upper;
+        EXPECT_EQ(byte, letter) << lower;
+        fs::remove(upper);
+        Write(lower, {static_cast<std::uint8_t>(letter + 32)});
+        byte = 0;
+        EXPECT_EQ(FirstByte(upper.c_str(), byte), 0) << upper << " for " << lower;
+        EXPECT_EQ(byte, letter + 32) << upper;
+        fs::remove(lower);
+    }
+    const struct {
+        const char* OnDisk;
+        const char* Asked;
+    } neighbours[] = {
+        {"f@.dat", "f`.dat"}, {"f`.dat", "f@.dat"}, {"f[.dat", "f{.dat"}, {"f{.dat", "f[.dat"},
+        {"f].dat", "f}.dat"}, {"f^.dat", "f~.dat"}, {"f_.dat", "f\x7f.dat"},
+#ifndef _WIN32
+        {"f\xc1.dat", "f\xe1.dat"}, // Latin-1's accented A, which the game's own file system kept apart
+#endif
+    };
+    for (const auto& n : neighbours) {
+        Write(n.OnDisk, {1});
+        std::uint8_t byte = 0;
+        EXPECT_EQ(FirstByte(n.Asked, byte), NoSuchFile) << n.Asked << " found " << n.OnDisk;
+        fs::remove(n.OnDisk);
+    }
 }
 
 TEST_F(FilesTest, DirectoriesAreRefused) {

@@ -64,16 +64,19 @@ bool DataFolderBeside(const char* program, const char* relative, char* folder, s
     return true;
 }
 
-void UseInstalledDataFolder() {
-#ifdef UFO_DATA_FROM_PROGRAM
+void UseInstalledDataFolder(const char* relative) {
+#ifndef _WIN32
+    if (relative == nullptr) return;
     // The program's own path, so that an installation works wherever its prefix was put.
     static char program[4096], folder[4096];
     const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
     if (length > 0) program[length] = '\0';
-    if (length <= 0 || !DataFolderBeside(program, UFO_DATA_FROM_PROGRAM, folder, sizeof folder)) {
+    if (length <= 0 || !DataFolderBeside(program, relative, folder, sizeof folder)) {
         BackendWriteDiagnostic("ufo: cannot tell where the program is installed\n");
         return;
     }
     UseDataFolderWhenMissing(folder);
+#else
+    (void)relative;
 #endif
 }

@@ -2,7 +2,9 @@
 // key presses.
 #include "backends/backend.h"
 
+#include "backends/common/clock.h"
 #include "backends/common/cp437_text.h"
+#include "backends/common/diagnostic.h"
 #include "backends/common/pacing.h"
 #include "backends/common/screen_fit.h"
 #include "platform/graphics.h"
@@ -18,7 +20,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -63,9 +64,7 @@ struct WindowState {
 WindowState& Win = *new WindowState;
 
 std::int64_t NowNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+    return MonotonicNs();
 }
 
 void SleepUntil(std::int64_t deadlineNs) {
@@ -109,28 +108,21 @@ void WaitForEvents(int timeoutMs, bool changesWake) {
 }
 
 void Diagnose(const char* what) {
-    char line[512];
-    std::snprintf(line, sizeof line, "ufo: %s: %s\n", what, SDL_GetError());
-    BackendWriteDiagnostic(line);
+    WriteDiagnostic(what, SDL_GetError());
 }
 
 void NoDisplay(bool cutOff, const char* fallback) {
     char why[400];
     DescribeDisplayFailure(why, sizeof why, cutOff, DisplayAnswerLimitMs, fallback);
-    char line[512];
-    std::snprintf(line, sizeof line, "ufo: no window can be opened: %s\n", why);
-    BackendWriteDiagnostic(line);
+    WriteDiagnostic(NoWindowText, why);
 }
 
-// The GL drivers reserve hundreds of megabytes of address space as they start (a thread and its
-// stack for every core, code made on the fly) and crash where a limit refuses them, instead of
-// failing; under such a limit only SDL's own renderer is tried.
+// Under an address-space limit too small for the GL drivers only SDL's own renderer is tried.
 bool AcceleratedMayStart() {
 #if defined(__unix__) || defined(__APPLE__)
-    constexpr rlim_t GlNeeds = rlim_t{4} << 30;
     rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < GlNeeds)
-        return false;
+    if (getrlimit(RLIMIT_AS, &limit) == 0)
+        return AcceleratedFits(limit.rlim_cur != RLIM_INFINITY, static_cast<std::uint64_t>(limit.rlim_cur));
 #endif
     return true;
 }
@@ -259,17 +251,13 @@ void PumpEvents(bool withWindowChanges) {
         CatchUp(Win.DisplayConnection);
         ReleaseWindowChanges(Win.DisplayConnection);
     }
-    // Keys go to SDL a handful at a time (it searches the queue at every release); a flood is
-    // taken whole, but never more of it than was there when the pump began.
-    constexpr int KeysAtOnce = 32;
-    constexpr int MostRounds = 1024 / KeysAtOnce + 1;
-    for (int round = 0; round < MostRounds; ++round) {
-        ReleaseKeys(Win.DisplayConnection, KeysAtOnce);
-        SDL_Event event;
-        while (SDL_PollEvent(&event) != 0)
-            if (!GamepadHandleEvent(event)) HandleEvent(event);
-        if (!KeysWaiting()) break;
-    }
+    TakeKeysInRounds([](int most) { ReleaseKeys(Win.DisplayConnection, most); },
+                     [] {
+                         SDL_Event event;
+                         while (SDL_PollEvent(&event) != 0)
+                             if (!GamepadHandleEvent(event)) HandleEvent(event);
+                     },
+                     [] { return KeysWaiting(); });
     GamepadRepeat(SDL_GetTicks());
 }
 
@@ -384,14 +372,12 @@ void BackendPollEvents() {
 void BackendWaitForEvent() {
     PumpEvents(true);
     PresentIfDue(Win.Pacing, PacedSdlWindow);
-    if (!Win.VideoUp) {
-        SleepUntil(NowNs() + 100'000'000);
-        return;
-    }
-    int timeoutMs = EventWaitMs(Win.Pacing, PictureWaiting(), NowNs());
-    if (const int limitMs = GamepadWaitLimitMs(SDL_GetTicks()); limitMs >= 0)
-        timeoutMs = std::max(1, std::min(timeoutMs, limitMs));
-    WaitForEvents(timeoutMs, true);
+    const KeyWait wait = KeyWaitFor(Win.Pacing, Win.VideoUp, PictureWaiting(), NowNs(),
+                                    Win.VideoUp ? GamepadWaitLimitMs(SDL_GetTicks()) : -1);
+    if (wait.Sleep)
+        SleepUntil(NowNs() + wait.Ms * NsPerMs);
+    else
+        WaitForEvents(wait.Ms, true);
 }
 
 void BackendExit(int exitCode) {
@@ -405,8 +391,7 @@ void BackendExit(int exitCode) {
 }
 
 std::uint64_t BackendClockSeed() {
-    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
-           static_cast<std::uint64_t>(NowNs());
+    return ClockSeedNow();
 }
 
 void BackendShowEnded(const char* title) {

@@ -26,8 +26,28 @@ TEST(LateWakeTest, LearnsHowLateTheTimerWakesAndAsksThatMuchEarlier) {
         // Held just above the lateness: the wait ends on time, and awake only a step's worth.
         EXPECT_GE(late.LateNs, timer.LateNs - LateWakeStepDownNs) << timer.LateNs;
         EXPECT_LE(late.LateNs, timer.LateNs + LateWakeStepUpNs) << timer.LateNs;
-        EXPECT_EQ(EarlyWakeNs(late, 50'000'000), 50'000'000 - late.LateNs);
+        const std::int64_t early = 50'000'000 - EarlyWakeNs(late, 50'000'000);
+        EXPECT_GE(early, timer.LateNs - LateWakeStepDownNs) << timer.LateNs;
+        EXPECT_LE(early, timer.LateNs + LateWakeStepUpNs) << timer.LateNs;
     }
+}
+
+TEST(LateWakeTest, AsksToBeWokenTheEstimateBeforeTheDeadline) {
+    const struct {
+        std::int64_t EstimateNs;
+        std::int64_t DeadlineNs;
+        std::int64_t AskNs;
+    } cases[] = {
+        {850'000, 10'000'000, 9'150'000},
+        {0, 7, 7},                          // an exact timer waits to the deadline
+        {3'000'000, 2'000'000, -1'000'000}, // a deadline nearer than the estimate: no sleep at all
+    };
+    for (const auto& c : cases) {
+        LateWake late;
+        late.LateNs = c.EstimateNs;
+        EXPECT_EQ(EarlyWakeNs(late, c.DeadlineNs), c.AskNs) << c.EstimateNs << " before " << c.DeadlineNs;
+    }
+    EXPECT_EQ(EarlyWakeNs(LateWake{}, 50'000'000), 49'000'000) << "a fresh estimate";
 }
 
 TEST(LateWakeTest, OneSlowWakeBarelyMovesItAndAHugeLatenessIsNotFollowed) {

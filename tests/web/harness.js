@@ -7,21 +7,24 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+import { readGameFacts } from './game_facts.js';
 
 export const SourceDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 export const BuildDir = process.env.UFO_WEB_BUILD || path.join(SourceDir, 'build-web');
 export const DistDir = path.join(BuildDir, 'dist');
 export const GameFilesDir = path.join(BuildDir, 'game-files');
 
-export const Width = 640;
-export const Height = 480;
-export const Sky = 227;
-export const Ground = 115;
-export const Rims = [112, 113, 114, 116, 117, 118];
-export const TextColor = 255;
-export const Prompt = 'A játék elindításához nyomj meg egy gombot!';
-export const PromptAt = [150, 150];
-export const GaugeAt = [0, 469];
+export const GameFacts = readGameFacts(path.join(BuildDir, 'game-facts.json'));
+const { facts: Facts } = GameFacts;
+export const Width = Facts.screen.width;
+export const Height = Facts.screen.height;
+export const Sky = Facts.colors.sky;
+export const Ground = Facts.colors.ground;
+export const Rims = [...Facts.colors.climbing_rims, ...Facts.colors.falling_rims].sort((a, b) => a - b);
+export const TextColor = Facts.colors.text;
+export const Prompt = Facts.prompt.text;
+export const PromptAt = Facts.prompt.at;
+export const GaugeAt = Facts.gauge.at;
 
 const Types = {
   '.html': 'text/html; charset=utf-8',
@@ -218,9 +221,9 @@ export async function waitForPrompt(page) {
 // The palette as the screen shows it: the file's components through the 6-bit DAC.
 export function screenPalette() {
   const bytes = fs.readFileSync(path.join(GameFilesDir, 'Ufo.pal'));
-  const dac = (c) => (((c & 0x3f) << 2) | ((c & 0x3f) >> 4));
+  const dac = Facts.dac;
   const colors = [];
-  for (let i = 0; i < 256; i++) colors.push([dac(bytes[3 * i]), dac(bytes[3 * i + 1]), dac(bytes[3 * i + 2])]);
+  for (let i = 0; i < 256; i++) colors.push([dac[bytes[3 * i]], dac[bytes[3 * i + 1]], dac[bytes[3 * i + 2]]]);
   return colors;
 }
 
@@ -236,30 +239,7 @@ export async function canvasPixels(page) {
   return new Picture(Buffer.from(data, 'base64'));
 }
 
-// The 8 x 8 font the game draws with, from the source: code page 437 byte -> 8 row masks.
-function loadFont() {
-  const source = fs.readFileSync(path.join(SourceDir, 'platform/font_glyphs.inc'), 'latin1');
-  const font = new Map();
-  const entry = /\{0x([0-9A-Fa-f]{2}),\s*\{((?:\s*"[.X]{8}",?){8})\s*\}\}/g;
-  for (const match of source.matchAll(entry)) {
-    const rows = [...match[2].matchAll(/"([.X]{8})"/g)].map((row) => {
-      let mask = 0;
-      for (let x = 0; x < 8; x++) if (row[1][x] === 'X') mask |= 0x80 >> x;
-      return mask;
-    });
-    font.set(parseInt(match[1], 16), rows);
-  }
-  return font;
-}
-const Font = loadFont();
-const Cp437Upper = 'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»';
-function cp437(char) {
-  const code = char.codePointAt(0);
-  if (code >= 0x20 && code < 0x7f) return code;
-  const at = Cp437Upper.indexOf(char);
-  if (at < 0) throw new Error(`no code page 437 code for ${char}`);
-  return 0x80 + at;
-}
+const Font = GameFacts.glyphs;
 
 export class Picture {
   constructor(rgba) {
@@ -275,7 +255,7 @@ export class Picture {
   }
   // The text at (x, y) as drawn in the given colour over anything else, read cell by cell.
   readText(x, y, length, color) {
-    let text = '';
+    const cells = [];
     for (let cell = 0; cell < length; cell++) {
       const rows = [];
       for (let row = 0; row < 8; row++) {
@@ -284,19 +264,13 @@ export class Picture {
           if (this.is(x + cell * 8 + column, y + row, color)) mask |= 0x80 >> column;
         rows.push(mask);
       }
-      let found = '?';
-      for (const [code, glyph] of Font)
-        if (glyph.every((mask, row) => mask === rows[row])) {
-          found = code < 0x80 ? String.fromCharCode(code) : Cp437Upper[code - 0x80];
-          break;
-        }
-      text += found;
+      cells.push(rows);
     }
-    return text;
+    return GameFacts.read(cells);
   }
   // The exact pixels of text in the given colour over a background colour.
   textMatches(x, y, text, color, background) {
-    const codes = [...text].map(cp437);
+    const codes = GameFacts.encode(text);
     for (let cell = 0; cell < codes.length; cell++) {
       const glyph = Font.get(codes[cell]);
       for (let row = 0; row < 8; row++)
@@ -345,9 +319,7 @@ export async function withPage(fn, folder, options) {
 }
 
 export const fuelOf = (picture) => {
-  const text = picture.readText(GaugeAt[0], GaugeAt[1], 19, Palette[TextColor]);
-  const match = /^Üzemanyag : (\d+) l\./.exec(text);
-  return match ? Number(match[1]) : null;
+  return GameFacts.fuelOf(picture.readText(GaugeAt[0], GaugeAt[1], Facts.gauge.cells, Palette[TextColor]));
 };
 
 export async function endsWith(page, exitCode) {

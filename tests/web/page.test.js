@@ -9,6 +9,7 @@ import {
   BuildDir, DistDir, GameFilesDir, GaugeAt, Ground, Height, Prompt, PromptAt, Rims, Sky, SourceDir, TextColor, Width,
   canvasPixels, endsWith, fuelOf, pictureComes, screenPalette, waitForPrompt, waitInPage, withPage,
 } from './harness.js';
+import { framesPass, nextPicture, stays } from './waiting.js';
 
 // A test that hangs fails after two minutes, naming itself, rather than holding the run up.
 const test = (name, fn) => nodeTest(name, { timeout: 120000 }, fn);
@@ -160,10 +161,9 @@ describe('the page', () => {
   test('a key starts the flight; with no other key the craft crashes and the pieces keep moving; Esc ends with 0', async () => {
     await withPage(async ({ page, consoleMessages }) => {
       await waitForPrompt(page);
-      await pause(300);
+      await stays(async () => (await page.evaluate(() => Module.ufoPage.frameCount)) === 0, 300, 'no frame before a key');
       const still = await canvasPixels(page);
       assert.ok(still.textMatches(PromptAt[0], PromptAt[1], Prompt, Palette[TextColor], Palette[Sky]), 'the prompt waits');
-      assert.equal(await page.evaluate(() => Module.ufoPage.frameCount), 0, 'no frame before a key');
 
       await page.keyboard.press('KeyA');
       await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 20);
@@ -173,16 +173,13 @@ describe('the page', () => {
       // Falling freely the craft is down in about two seconds; its pieces fly out far wider than it.
       const burst = await pictureComes(page, (picture) => picture.spread(Palette[Sky]) > 120, 10000);
       assert.ok(burst, 'the craft never burst into pieces');
-      await pause(200);
-      const later = await canvasPixels(page);
-      assert.ok(!later.equals(burst), 'the pieces stopped');
+      assert.ok(await nextPicture(page, burst), 'the pieces stopped');
       assert.equal(await canvasMismatch(page), null, 'the canvas differs from the presented picture');
 
       await page.keyboard.press('Escape');
       await endsWith(page, 0);
       const last = await canvasPixels(page);
-      await pause(300);
-      assert.ok((await canvasPixels(page)).equals(last), 'the last picture changed after the end');
+      await stays(async () => (await canvasPixels(page)).equals(last), 300, 'the last picture after the end');
       assert.deepEqual(consoleMessages.filter((m) => m.type === 'error'), []);
     });
   });
@@ -200,9 +197,13 @@ describe('the page', () => {
         }
       })();
       const samples = [];
+      // Sampled until the gauge has fallen by ten and the craft has climbed, however slowly a loaded
+      // machine runs the frames.
+      const enough = () => samples.length > 1 && samples[0].fuel - samples.at(-1).fuel >= 10 &&
+        Math.min(...samples.map((s) => s.top)) < 100 - 20;
       let mismatch;
       try {
-        for (const deadline = Date.now() + 2000; Date.now() < deadline; await pause(100)) {
+        for (const deadline = Date.now() + 30000; !enough() && Date.now() < deadline; await framesPass(page, 5)) {
           const picture = await canvasPixels(page);
           samples.push({ top: picture.topmostThing(Palette[Sky]), fuel: fuelOf(picture) });
         }

@@ -27,7 +27,7 @@ from support.game_files import GameFiles  # noqa: E402
 from support.screen import GROUND, PIC_H, PIC_W, SKY, Picture, window_shot  # noqa: E402
 from support.waiting import wait_for  # noqa: E402
 from support.wine import WinePrefix  # noqa: E402
-from support.xserver import START_ATTEMPTS, XvfbServer, refused_display  # noqa: E402
+from support.xserver import GAME_TITLE, START_ATTEMPTS, XvfbServer, refused_display  # noqa: E402
 
 SCREEN_W, SCREEN_H = 1600, 1200
 
@@ -67,7 +67,7 @@ class Session:
                               check=check).stdout
 
     def game_windows(self):
-        return self.xvfb.visible_windows("^Ufo$")
+        return self.xvfb.visible_windows(GAME_TITLE)
 
 
 class Game:
@@ -151,10 +151,11 @@ class WindowTest(unittest.TestCase):
         tried again, anything else is the game's fault."""
         for _ in range(START_ATTEMPTS):
             self.game = make_game() if make_game else Game(self.session)
-            windows = wait_for(lambda: self.session.game_windows() or self.game.process.poll() is not None, 60,
-                               "the game's window")
-            if windows is not True:
-                self.window = windows[0]
+            seen = []
+            window = wait_for(lambda: self.session.xvfb.game_window(seen) or self.game.process.poll() is not None,
+                              60, "the game's window", seen)
+            if window is not True:
+                self.window = window
                 return
             code = self.game.process.returncode
             if not refused_display(self.game.stderr().encode()):
