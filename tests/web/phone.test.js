@@ -6,14 +6,13 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { describe, test as nodeTest } from 'node:test';
 import {
-  DistDir, Ground, Picture, Rims, SourceDir, fuelOf, screenPalette, waitForPrompt, waitInPage, withPage,
+  DistDir, Ground, Picture, Prompt, Rims, SourceDir, fuelOf, screenPalette, waitForPrompt, waitInPage, withPage,
 } from './harness.js';
 
 // A test that hangs fails after three minutes, naming itself, rather than holding the run up.
 const test = (name, fn) => nodeTest(name, { timeout: 180000 }, fn);
 
 const AxeScript = path.join(SourceDir, 'tests/web/node_modules/axe-core/axe.min.js');
-const Prompt = 'A játék elindításához nyomj meg egy gombot!';
 const Palette = screenPalette();
 
 // A touch laptop: a touchpad is its main pointer, a finger the other one, and it has a keyboard.
