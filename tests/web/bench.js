@@ -155,6 +155,21 @@ async function framePeriods(session) {
     `frames with a present: ${presented.filter(Boolean).length}`);
 }
 
+// Starts the flight and takes, over a few seconds, the CPU that all of the browser's processes
+// took and, of it, the browser's gamepad polling, in % of a core.
+async function startedFlightCpu(session) {
+  const browserPid = browserProcessRoot(session.profile);
+  await session.page.keyboard.press('Space');
+  await waitInPage(session.page, 'the flight', () => Module.ufoPage.frameCount > 20);
+  const cpu0 = treeCpuSeconds(browserPid);
+  const pads0 = threadCpuSeconds(browserPid, GamepadPolling);
+  const wall0 = process.hrtime.bigint();
+  await new Promise((resolve) => setTimeout(resolve, cpuSeconds * 1000));
+  const wall = Number(process.hrtime.bigint() - wall0) / 1e9;
+  return { cpu: 100 * (treeCpuSeconds(browserPid) - cpu0) / wall,
+    pads: 100 * (threadCpuSeconds(browserPid, GamepadPolling) - pads0) / wall };
+}
+
 // The page's own figures in flight, or the reference page's: from the start key on, the CPU that
 // all of the browser's processes took over a few seconds, then the pictures the display showed,
 // then, with the CPU slowed four times, the frames and the pictures again.
@@ -164,16 +179,9 @@ async function inFlight(label, folder) {
     const { page } = session;
     await waitForPrompt(page);
     await new Promise((resolve) => setTimeout(resolve, 1000));
-    const browserPid = browserProcessRoot(session.profile);
-    await page.keyboard.press('Space');
-    await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 20);
-    const cpu0 = treeCpuSeconds(browserPid);
-    const pads0 = threadCpuSeconds(browserPid, GamepadPolling);
-    const wall0 = process.hrtime.bigint();
-    await new Promise((resolve) => setTimeout(resolve, cpuSeconds * 1000));
-    const wall = Number(process.hrtime.bigint() - wall0) / 1e9;
-    const cpu = (100 * (treeCpuSeconds(browserPid) - cpu0) / wall).toFixed(1);
-    const pads = (100 * (threadCpuSeconds(browserPid, GamepadPolling) - pads0) / wall).toFixed(1);
+    const taken = await startedFlightCpu(session);
+    const cpu = taken.cpu.toFixed(1);
+    const pads = taken.pads.toFixed(1);
     const shown = await pictures(page, 3000);
     const cdp = await page.context().newCDPSession(page);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
@@ -205,16 +213,7 @@ async function flightCpu(folder, scale, query = '') {
       const box = document.getElementById('canvas').getBoundingClientRect();
       return { width: box.width, height: box.height, scale: Module.ufoPage.scale || box.width * devicePixelRatio / 640 };
     });
-    const browserPid = browserProcessRoot(session.profile);
-    await page.keyboard.press('Space');
-    await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 20);
-    const cpu0 = treeCpuSeconds(browserPid);
-    const pads0 = threadCpuSeconds(browserPid, GamepadPolling);
-    const wall0 = process.hrtime.bigint();
-    await new Promise((resolve) => setTimeout(resolve, cpuSeconds * 1000));
-    const wall = Number(process.hrtime.bigint() - wall0) / 1e9;
-    return { cpu: 100 * (treeCpuSeconds(browserPid) - cpu0) / wall, shown,
-      pads: 100 * (threadCpuSeconds(browserPid, GamepadPolling) - pads0) / wall };
+    return { ...(await startedFlightCpu(session)), shown };
   } finally {
     await session.close();
   }
