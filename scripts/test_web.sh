@@ -22,6 +22,10 @@ for engine in ${UFO_WEB_ENGINES:-chromium firefox webkit}; do
   echo "== the page in $engine"
   UFO_WEB_ENGINE="$engine" UFO_WEB_BUILD="$build" node --test page.test.js device.test.js
 done
+# A deployment is damaged and mended the same way whatever the engine: Chromium's context takes
+# the server's faults, the going offline and the worker's storage.
+echo "== the page's deployments in chromium"
+UFO_WEB_ENGINE=chromium UFO_WEB_BUILD="$build" node --test deployment.test.js
 # The phones, tablets and touch laptops are Chromium's emulation, and so are its layout-shift
 # figures: those tests run there.
 echo "== the page on every device, in chromium"
