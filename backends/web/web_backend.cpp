@@ -44,7 +44,6 @@ namespace {
 
 enum HeldSource { FromTouch, FromGamepad, HeldSources };
 
-
 struct PageState {
     bool CanvasUp = false;
     bool Ended = false;
@@ -286,7 +285,8 @@ void BackendWaitForEvent() {
     SceneAtKeyWait(Page.Watch, ScreenTexts.Writes);
     if (PresentDue()) WebPictureChanged();
     // The page's pads are polled by the page itself; only a held button's repeat shortens the wait.
-    const KeyWait wait = KeyWaitFor(Page.Pacing, true, false, NowNs(), MsUntilRepeat(Page.Repeat.Repeat, TickMs()));
+    const KeyWait wait =
+        KeyWaitFor(Page.Pacing, true, false, NowNs(), MsUntilRepeat(Page.Repeat.Repeat, TickMs()));
     WebSleep(wait.Ms, 1);
     GiveRepeats();
 }
