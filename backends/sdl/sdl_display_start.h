@@ -1,7 +1,7 @@
 // Opening the display: a time limit on it, and what to tell the player when it fails.
 #pragma once
 
-#include <cstddef>
+#include <string>
 
 // How long the display may take to answer before the game gives up on it.
 constexpr int DisplayAnswerLimitMs = 5000;
@@ -13,7 +13,8 @@ constexpr int DisplayAnswerLimitMs = 5000;
 void WatchDisplayStart(int limitMs);
 bool DisplayStartCutOff();
 
-// Why no display could be had, in a few words for the line "no window can be opened: ...":
-// none named, the one named refused or did not answer (looked at again within limitMs), too few
-// file descriptors left, or else what the library said (fallback).
-void DescribeDisplayFailure(char* text, std::size_t size, bool cutOff, int limitMs, const char* fallback);
+// Why no display could be had, in a few words for the line "no window can be opened: ...", for the
+// display system asked for (SDL_VIDEODRIVER) or else the one named: none named, the one named
+// refused, is not there or did not answer (looked at again within limitMs), too few file
+// descriptors left, or else what the library said (fallback).
+std::string DescribeDisplayFailure(bool cutOff, int limitMs, const char* fallback);
