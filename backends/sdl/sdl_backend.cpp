@@ -52,6 +52,7 @@ struct WindowState {
     PresentPacing Pacing;
     bool NeedsRedraw = false; // the window lost its picture (resize, expose)
     bool Borderless = false; // the full screen made by hand, where nobody manages the windows
+    bool Maximised = false;  // the window was maximised when the game made it fill the screen
     int WindowedX = 0;
     int WindowedY = 0;
     int WindowedWidth = 0;
@@ -144,15 +145,22 @@ SDL_Texture* CreateScreenTexture() {
     return texture;
 }
 
-// The window opens as large as it fits with its frame on the desktop less its panels. It is still
-// hidden: the window manager tells its frame before the window is shown.
-void SizeOpeningWindow(SDL_Window* window) {
+// The window opens as large as it fits with its frame on the desktop less its panels, centred
+// there. It is still hidden: the window manager tells its frame before the window is shown.
+void PlaceOpeningWindow(SDL_Window* window) {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) return;
     const WindowFrame frame = FrameOf(window);
-    const int scale = OpeningScale(usable.w, usable.h, frame.Left + frame.Right, frame.Top + frame.Bottom);
-    SDL_SetWindowSize(window, ScreenWidth * scale, ScreenHeight * scale);
-    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    // SDL takes note of the frame too, and places the window inside it from then on.
+    SDL_PumpEvents();
+    const int frameWidth = frame.Left + frame.Right;
+    const int frameHeight = frame.Top + frame.Bottom;
+    const int scale = OpeningScale(usable.w, usable.h, frameWidth, frameHeight);
+    const int width = ScreenWidth * scale;
+    const int height = ScreenHeight * scale;
+    SDL_SetWindowSize(window, width, height);
+    SDL_SetWindowPosition(window, usable.x + std::max(0, (usable.w - width - frameWidth) / 2) + frame.Left,
+                          usable.y + std::max(0, (usable.h - height - frameHeight) / 2) + frame.Top);
 }
 
 bool PictureWaiting() {
@@ -209,7 +217,10 @@ void ToggleFullscreen() {
             LeaveManagersFullScreen(window);
         } else if (SDL_SetWindowFullscreen(window, 0) != 0) {
             Diagnose("cannot leave full screen");
+        } else if (Win.Maximised) {
+            MaximiseAgain(window);
         }
+        Win.Maximised = false;
     } else if (!WindowManagerRuns(window)) {
         // Nobody would resize a window asked to fill the screen: it is laid over the display.
         SDL_Rect bounds{};
@@ -223,6 +234,7 @@ void ToggleFullscreen() {
     } else {
         // SDL may still hold the window full where the manager took it out; it is told first.
         if (sdlFull) SDL_SetWindowFullscreen(window, 0);
+        Win.Maximised = WindowMaximised(window);
         if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) Diagnose("cannot switch to full screen");
     }
 }
@@ -359,8 +371,18 @@ bool BackendOpenWindow() {
         return false;
     }
     Win.VideoUp = true;
-    Win.Window.reset(SDL_CreateWindow("Ufo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth,
-                                      ScreenHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
+    // Made for GL from the start where the accelerated renderer is tried: that renderer would make
+    // the window anew, losing its place. A driver without GL gets a plain window.
+    bool accelerated = AcceleratedMayStart();
+    for (const bool gl : {true, false}) {
+        if (gl && !accelerated) continue;
+        Win.Window.reset(SDL_CreateWindow("Ufo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth,
+                                          ScreenHeight,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
+                                              (gl ? SDL_WINDOW_OPENGL : 0)));
+        if (Win.Window) break;
+        accelerated = false;
+    }
     if (!Win.Window) {
         NoDisplay(false, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -368,9 +390,10 @@ bool BackendOpenWindow() {
         return false;
     }
     SDL_SetWindowMinimumSize(Win.Window.get(), ScreenWidth, ScreenHeight);
+    PlaceOpeningWindow(Win.Window.get());
     // The accelerated renderer first, then SDL's own, which needs nothing but memory for the
     // window's picture.
-    if (AcceleratedMayStart()) {
+    if (accelerated) {
         Win.Renderer.reset(SDL_CreateRenderer(Win.Window.get(), -1, 0));
         if (Win.Renderer) Win.Texture.reset(CreateScreenTexture());
         if (!Win.Texture) Win.Renderer.reset();
@@ -394,13 +417,16 @@ bool BackendOpenWindow() {
     SDL_DisplayMode mode{};
     if (SDL_GetWindowDisplayMode(Win.Window.get(), &mode) == 0 && mode.refresh_rate > 0)
         Win.Pacing.RefreshNs = 1'000'000'000 / mode.refresh_rate;
-    // Sized once the renderer is made: a GL renderer makes the window anew.
-    SizeOpeningWindow(Win.Window.get());
     SDL_ShowWindow(Win.Window.get());
     SDL_StartTextInput();
     GamepadStart();
     Win.DisplayConnection = DisplayConnectionOf(Win.Window.get());
     Win.WaylandConnection = WaylandConnectionOf(Win.Window.get());
+    // The decoration library draws a Wayland window's title bar and frame through a plugin, and
+    // without one it draws nothing: the window can then be neither moved nor closed by mouse.
+    if (Win.WaylandConnection != nullptr && QuietStandardError::Heard("falling back on no decorations"))
+        BackendWriteDiagnostic(
+            "ufo: the window has no title bar or frame: no decoration plugin for Wayland windows was found\n");
     Win.NeedsRedraw = true;
     return true;
 }

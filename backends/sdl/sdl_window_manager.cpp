@@ -71,20 +71,46 @@ bool WindowFillsScreen(SDL_Window* window) {
     return Lists(display, xwindow, "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN");
 }
 
-void LeaveManagersFullScreen(SDL_Window* window) {
-    Display* display = nullptr;
-    ::Window xwindow = 0;
-    if (!OnX(window, display, xwindow)) return;
+namespace {
+
+void AskState(Display* display, ::Window xwindow, bool add, const char* first, const char* second) {
     XEvent ask{};
     ask.xclient.type = ClientMessage;
     ask.xclient.window = xwindow;
     ask.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
     ask.xclient.format = 32;
-    ask.xclient.data.l[0] = 0; // remove
-    ask.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    ask.xclient.data.l[0] = add ? 1 : 0;
+    ask.xclient.data.l[1] = static_cast<long>(XInternAtom(display, first, False));
+    ask.xclient.data.l[2] = second != nullptr ? static_cast<long>(XInternAtom(display, second, False)) : 0;
     ask.xclient.data.l[3] = 1; // from an application
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &ask);
     XFlush(display);
+}
+
+} // namespace
+
+void LeaveManagersFullScreen(SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (OnX(window, display, xwindow)) AskState(display, xwindow, false, "_NET_WM_STATE_FULLSCREEN", nullptr);
+}
+
+bool WindowMaximised(SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!OnX(window, display, xwindow)) return (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
+    return Lists(display, xwindow, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
+           Lists(display, xwindow, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+void MaximiseAgain(SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!OnX(window, display, xwindow)) {
+        SDL_MaximizeWindow(window);
+        return;
+    }
+    AskState(display, xwindow, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
 WindowFrame FrameOf(SDL_Window* window) {
@@ -141,6 +167,12 @@ bool WindowFillsScreen(SDL_Window* window) {
     return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 void LeaveManagersFullScreen(SDL_Window*) {}
+bool WindowMaximised(SDL_Window* window) {
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+void MaximiseAgain(SDL_Window* window) {
+    SDL_MaximizeWindow(window);
+}
 WindowFrame FrameOf(SDL_Window* window) {
     WindowFrame frame;
     SDL_GetWindowBordersSize(window, &frame.Top, &frame.Left, &frame.Bottom, &frame.Right);

@@ -15,6 +15,11 @@ bool WindowFillsScreen(SDL_Window* window);
 // which never heard of that full screen, would not ask.
 void LeaveManagersFullScreen(SDL_Window* window);
 
+// Whether the window is maximised now, and asking for it again: some managers forget a maximise
+// while the window fills the screen.
+bool WindowMaximised(SDL_Window* window);
+void MaximiseAgain(SDL_Window* window);
+
 // The window manager's frame around a window that is not shown yet: its title bar and borders.
 struct WindowFrame {
     int Left = 0;

@@ -68,7 +68,7 @@ class Desktop(FaultTest):
     def test_resizing_scales_by_the_largest_whole_factor_and_centres(self):
         session = self.new_session(screen=(1920, 1440))
         game, start = self.launch(session=session)
-        self.assertEqual((start.left, start.top, start.scale), (320, 240, 2))
+        self.assertEqual((start.left, start.top, start.scale), (0, 0, 3))
         session.xdotool("windowmove", str(game.window), "0", "0")
         sizes = ((1920, 1440, 3), (1919, 1440, 2), (1920, 1439, 2), (1000, 1440, 1), (1279, 960, 1),
                  (1280, 960, 2), (640, 480, 1))
@@ -92,6 +92,9 @@ class Desktop(FaultTest):
             with self.subTest(window_manager=managed):
                 session = self.new_session(window_manager=managed)
                 game, start = self.launch(session=session)
+                # Made smaller than it opens (2x, as the full screen), so that the full screen shows.
+                session.xdotool("windowsize", str(game.window), str(PIC_W), str(PIC_H))
+                start = self.wait_picture(session, start.left, start.top, 1, same_as=start)
                 for phase in ("prompt", "flight"):
                     before = session.picture_at(*start.place())
                     session.key("alt+Return")
@@ -144,7 +147,7 @@ class Desktop(FaultTest):
         self.assertEqual(session.close_button(), 0)
         self.assert_ends_with(game, 0)
 
-    def test_iconified_the_game_runs_on_and_comes_back_whole(self):
+    def test_iconified_the_game_stands_still_and_comes_back_whole(self):
         session = self.new_session(window_manager=True)
         game, start = self.launch(session=session)
 
@@ -158,8 +161,8 @@ class Desktop(FaultTest):
 
         iconified_for(0.3, same_as=start)
         session.start_flight(game)
-        # Iconified in flight for longer than the fall takes: it comes back crashed.
-        self.assertEqual(iconified_for(2.5).find_sprite(self.files.craft), [])
+        # Iconified in flight for longer than the fall takes: it comes back still in flight.
+        self.assertEqual(len(iconified_for(2.5).find_sprite(self.files.craft)), 1)
         self.assert_moving(session, game)
         session.key("Escape")
         self.assert_ends_with(game, 0)
