@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
         const Clock::time_point listed = Clock::now();
         const int error = FileOpen(missing, MakeText("nothere.bmp"));
         const double listing = MicrosecondsSince(listed);
-        std::printf("%-44s %9.3f ms (error %d, %d listing)\n", "one listing of the folder:", listing / 1000,
-                    error, FileCalls.FolderScans);
+        std::printf("%-44s %9.3f ms (error %d, %llu listing)\n", "one listing of the folder:", listing / 1000,
+                    error, static_cast<unsigned long long>(FileCalls.FolderScans));
 
         std::vector<double> times;
         times.reserve(static_cast<std::size_t>(frames));
@@ -98,8 +98,9 @@ int main(int argc, char** argv) {
         const Summary summary = Summarize(times);
         std::printf("%-44s %.1f (with the 10 ms pause, median frame)\n",
                     "frames per second:", 1000.0 / (PauseMs + summary.Median / 1000));
-        std::printf("%-44s %.2f per frame; folder listings: %d in %d frames\n",
-                    "file opens:", double(FileCalls.Opens) / (WarmUpFrames + frames), FileCalls.FolderScans,
+        std::printf("%-44s %.2f per frame; folder listings: %llu in %d frames\n",
+                    "file opens:", double(FileCalls.Opens) / (WarmUpFrames + frames),
+                    static_cast<unsigned long long>(FileCalls.FolderScans),
                     WarmUpFrames + frames);
     } catch (const ProgramEnded& ended) {
         std::fprintf(stderr, "folder_bench: the game ended with %d: %s%s\n", ended.ExitCode,

@@ -11,6 +11,7 @@
 #include "aloft.h"
 #include "stats.h"
 
+#include "backends/common/clock.h"
 #include "game/entry.h"
 #include "game/flight.h"
 #include "game/touchdown.h"
@@ -20,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 #include "backends/backend.h"
@@ -30,9 +30,7 @@ namespace {
 constexpr int WarmUpFrames = 100;
 
 std::int64_t NowNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+    return MonotonicNs();
 }
 
 // The game's pause reaches the backend through the wrapper below (the link wraps BackendPause):

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "backends/files/files_memory.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "backends/headless/headless.h"
 #include "sprite/sprite.h"
@@ -45,10 +46,17 @@ inline bool OnlyPictureAndSizeWritten(const Sprite& sprite, std::uint8_t guard =
                      guard);
 }
 
-// Loads the bytes as the only file of a fresh run into the sprite; the run's exit code, or Loaded.
-inline int LoadBitmapFrom(const char* name, const std::uint8_t* bytes, std::int32_t size, Sprite& into) {
+// A fresh run over an empty store, with the file layer's counts at zero: one input's runs never
+// add up with the next one's.
+inline void FreshRun() {
     HeadlessStart({});
     MemoryStoreClear();
+    FileCalls = {};
+}
+
+// Loads the bytes as the only file of a fresh run into the sprite; the run's exit code, or Loaded.
+inline int LoadBitmapFrom(const char* name, const std::uint8_t* bytes, std::int32_t size, Sprite& into) {
+    FreshRun();
     MemoryStoreAdd(name, bytes, size);
     try {
         LoadBitmap(MakeText(name), into);

@@ -19,7 +19,6 @@ constexpr std::int32_t MaxFileSize = 16 << 20;
 constexpr std::int32_t WidthOffset = 18;
 constexpr std::int32_t HeightOffset = 22;
 constexpr std::int32_t PixelOffset = 1078;
-constexpr int ReadPastEnd = 100;
 constexpr int ZeroHeight = 200;
 constexpr int TooLarge = 201;
 constexpr const char* FileName = "large.bmp";

@@ -14,7 +14,6 @@ using fuzz::Guard;
 using fuzz::Loaded;
 
 constexpr const char* FileName = "fuzz.bmp";
-constexpr int ReadPastEnd = 100;
 constexpr int ZeroHeight = 200;
 constexpr int TooLarge = 201;
 

@@ -38,8 +38,7 @@ struct Run {
 }
 
 Run Load(bool palette, const std::uint8_t* file, std::size_t size, int nth, int error) {
-    HeadlessStart({});
-    MemoryStoreClear();
+    fuzz::FreshRun();
     MemoryStoreAdd(palette ? PaletteName : BitmapName, file, static_cast<std::int32_t>(size));
     MemoryStoreFailOperation(nth, error);
     std::memset(&Record, Guard, sizeof Record);

@@ -15,7 +15,6 @@ using fuzz::Guard;
 
 constexpr const char* FileName = "Ufo.pal";
 constexpr std::size_t PaletteBytes = 256 * 3;
-constexpr int ReadPastEnd = 100;
 
 [[noreturn]] void Fail(const char* what, std::size_t size, int exitCode) {
     std::fprintf(stderr, "LoadPalette: %s (%zu bytes, exit code %d)\n", what, size, exitCode);
@@ -28,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool started = fuzz::StartGraphicsOnce();
     if (!started) Fail("graphics did not start", size, 0);
     if (size > 0x7FFFFFFF) return 0;
-    HeadlessStart({});
-    MemoryStoreClear();
+    fuzz::FreshRun();
     MemoryStoreAdd(FileName, data, static_cast<std::int32_t>(size));
     std::memset(Display.Palette, Guard, sizeof Display.Palette);
 

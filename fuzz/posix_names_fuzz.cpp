@@ -293,6 +293,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::create_directory(scratch.Inside);
     fs::current_path(scratch.Inside);
     ForgetFolderAnswers();
+    FileCalls = {};
     const int result = RunInput(data, size);
     if (home < 0 || fchdir(home) != 0) fs::current_path(fs::temp_directory_path(), ignored);
     return result;

@@ -27,9 +27,10 @@ struct GameFile {
 };
 
 // How often each operation was asked for: the loaders' cost is counted in them. FolderScans
-// counts the listings of the whole directory that a look-up regardless of case needs.
+// counts the listings of the whole directory that a look-up regardless of case needs. Wide enough
+// never to wrap: a crash screen left alone, or a long fuzzing run, reads billions of bytes.
 struct FileCallCounts {
-    int Opens, Seeks, Reads, Positions, Sizes, Closes, FolderScans;
+    std::uint64_t Opens, Seeks, Reads, Positions, Sizes, Closes, FolderScans;
 };
 extern FileCallCounts FileCalls;
 
@@ -62,6 +63,16 @@ void FileUseDataFolder(const char* folder, int error);
 // A failed file operation (error not 0) ends the program with its run-time error at site, the
 // file and the operation named on standard error.
 void CheckFile(int error, const GameFile& file, const char* operation, ErrorSite site);
+
+// What every store says of a file that is not there.
+inline constexpr char NoSuchFileText[] = "no such file in the current directory";
+
+// A file's size as a store gives it to the game. Sizes beyond 2 GiB do not fit the game's 32-bit
+// arithmetic; they are cut to fit, which only makes such a file read wrongly, never outside its
+// bounds.
+constexpr std::int32_t StoreSize(std::int64_t bytes) {
+    return bytes > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(bytes);
+}
 
 // The store underneath, provided by whichever store the program links.
 int StoreOpen(const char* name, int& handle, std::int32_t& size);

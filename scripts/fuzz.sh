@@ -6,8 +6,8 @@
 # it prints. Keep a finding by copying it into fuzz/regressions/<target>/, where CTest replays it.
 #
 # Usage: scripts/fuzz.sh [seconds per target]     (default 15, or FUZZ_SECONDS)
-# A longer campaign, an hour per target over 8 processes:
-#   FUZZ_SECONDS=3600 FUZZ_FORK=8 scripts/fuzz.sh
+# A longer campaign, an hour per target, each in one process (FUZZ_FORK=8 spreads each over 8):
+#   FUZZ_SECONDS=3600 scripts/fuzz.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-${FUZZ_SECONDS:-15}}"

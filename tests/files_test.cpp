@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 #include <filesystem>
@@ -118,6 +119,44 @@ TEST_F(FilesTest, ReadsBytesSeeksPastTheEndAndReportsTheEnd) {
     EXPECT_EQ(FileRead(file, byte), 0);
     EXPECT_EQ(byte, 1);
     EXPECT_EQ(FileClose(file), 0);
+}
+
+TEST(StoreSizeTest, SizesBeyondTwoGibibytesAreCutToFit) {
+    const struct {
+        std::int64_t Bytes;
+        std::int32_t Size;
+    } cases[] = {
+        {0, 0},
+        {1078, 1078},
+        {0x7FFFFFFF, 0x7FFFFFFF},    // the largest that fits
+        {0x80000000LL, 0x7FFFFFFF},  // one more
+        {0x100000005LL, 0x7FFFFFFF}, // 4 GiB and 5 bytes: never 5
+        {std::int64_t{1} << 62, 0x7FFFFFFF},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StoreSize(c.Bytes), c.Size) << c.Bytes;
+}
+
+// A crash screen left alone reloads its pieces for ever, and a fuzzing run reads billions of
+// bytes: the counts go on past what 32 bits hold rather than wrapping.
+TEST_F(FilesTest, CountsGoOnPastThirtyTwoBits) {
+    Write("one.dat", {7});
+    constexpr std::uint64_t Past32Bits = std::uint64_t{1} << 32;
+    FileCalls = {
+        Past32Bits - 1, Past32Bits - 1, Past32Bits - 1, Past32Bits - 1, Past32Bits - 1, Past32Bits - 1, 0};
+    GameFile file;
+    ASSERT_EQ(FileOpen(file, MakeText("one.dat")), 0);
+    std::uint8_t byte = 0;
+    std::int32_t value = 0;
+    EXPECT_EQ(FileSeek(file, 0), 0);
+    EXPECT_EQ(FileRead(file, byte), 0);
+    EXPECT_EQ(FilePosition(file, value), 0);
+    EXPECT_EQ(FileSize(file, value), 0);
+    EXPECT_EQ(FileClose(file), 0);
+    const std::uint64_t counts[] = {FileCalls.Opens,     FileCalls.Seeks, FileCalls.Reads,
+                                    FileCalls.Positions, FileCalls.Sizes, FileCalls.Closes};
+    for (const std::uint64_t count : counts)
+        EXPECT_EQ(count, Past32Bits);
 }
 
 TEST_F(FilesTest, ReadsBeyondTheBufferComeFromTheFile) {

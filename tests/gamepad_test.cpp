@@ -1,8 +1,9 @@
 // The gamepad with SDL's virtual controllers, in-process on SDL's display-less video driver.
 #include "backends/backend.h"
-#include "platform/keyboard.h"
+#include "backends/common/gamepad_keys.h"
 #include "backends/common/key_repeat.h"
 #include "backends/sdl/sdl_gamepad.h"
+#include "platform/keyboard.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -100,6 +101,40 @@ class Gamepad : public testing::Test {
         ResetKeyboard();
     }
 };
+
+// Every button SDL names stands for its own control of the standard layout.
+TEST(GamepadMapping, EverySdlButtonHasItsControl) {
+    const struct {
+        int Button;
+        int Control;
+    } rows[] = {
+        {SDL_CONTROLLER_BUTTON_A, PadSouth},
+        {SDL_CONTROLLER_BUTTON_B, PadEast},
+        {SDL_CONTROLLER_BUTTON_X, PadWest},
+        {SDL_CONTROLLER_BUTTON_Y, PadNorth},
+        {SDL_CONTROLLER_BUTTON_BACK, PadBack},
+        {SDL_CONTROLLER_BUTTON_GUIDE, PadGuide},
+        {SDL_CONTROLLER_BUTTON_START, PadStart},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, PadLeftStickButton},
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, PadRightStickButton},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadLeftShoulder},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadRightShoulder},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, PadDpadUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadDpadDown},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadDpadLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadDpadRight},
+        {SDL_CONTROLLER_BUTTON_MISC1, PadGuide + 1},
+        {SDL_CONTROLLER_BUTTON_PADDLE1, PadGuide + 2},
+        {SDL_CONTROLLER_BUTTON_PADDLE2, PadGuide + 3},
+        {SDL_CONTROLLER_BUTTON_PADDLE3, PadGuide + 4},
+        {SDL_CONTROLLER_BUTTON_PADDLE4, PadGuide + 5},
+        {SDL_CONTROLLER_BUTTON_TOUCHPAD, PadGuide + 6},
+        {200, PadControls - 1}, // a button of a later SDL
+    };
+    static_assert(SDL_CONTROLLER_BUTTON_MAX == 21, "a new button wants its row");
+    for (const auto& row : rows)
+        EXPECT_EQ(SdlPadControl(static_cast<Uint8>(row.Button)), row.Control) << "SDL button " << row.Button;
+}
 
 TEST_F(Gamepad, EachButtonAndTheStickGiveTheirKeys) {
     VirtualPad pad;

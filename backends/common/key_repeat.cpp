@@ -1,13 +1,6 @@
 #include "backends/common/key_repeat.h"
 
-namespace {
-
-// The clock wraps after 49 days; the signed difference stays right across it.
-bool Reached(std::uint32_t nowMs, std::uint32_t dueMs) {
-    return static_cast<std::int32_t>(nowMs - dueMs) >= 0;
-}
-
-} // namespace
+#include "backends/common/clock.h"
 
 void StartRepeat(KeyRepeat& repeat, unsigned key, std::uint32_t nowMs) {
     repeat.Key = key;

@@ -31,6 +31,14 @@ int EventWaitMs(const PresentPacing& pacing, bool pictureWaiting, std::int64_t n
     return static_cast<int>(std::clamp<std::int64_t>(untilPresentNs / NsPerMs + 1, 1, LongestWaitMs));
 }
 
+KeyWait KeyWaitFor(const PresentPacing& pacing, bool window, bool pictureWaiting, std::int64_t nowNs,
+                   int padLimitMs) {
+    if (!window) return {true, NoWindowSleepMs};
+    int ms = EventWaitMs(pacing, pictureWaiting, nowNs);
+    if (padLimitMs >= 0) ms = std::max(1, std::min(ms, padLimitMs));
+    return {false, ms};
+}
+
 void PresentTimed(PresentPacing& pacing, PacedWindow& window) {
     const std::int64_t startNs = window.NowNs();
     window.Present();

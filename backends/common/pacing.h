@@ -52,6 +52,20 @@ std::int64_t PauseWakeNs(const PresentPacing& pacing, bool pictureWaiting, std::
 // second, or until just past the refresh that lets a waiting picture out; at least 1.
 int EventWaitMs(const PresentPacing& pacing, bool pictureWaiting, std::int64_t nowNs);
 
+// The game waits for a key: for events at most Ms milliseconds, or, where there is no window to
+// hear them from (the game answering its arguments, a display that would not open), a plain sleep
+// that keeps the wait from spinning a core.
+struct KeyWait {
+    bool Sleep;
+    int Ms;
+};
+constexpr int NoWindowSleepMs = 100;
+
+// The wait for a key: as long as EventWaitMs allows, shortened to padLimitMs (at least 1) for the
+// gamepads, whose buttons wake no wait for events; padLimitMs is -1 when they set no limit.
+KeyWait KeyWaitFor(const PresentPacing& pacing, bool window, bool pictureWaiting, std::int64_t nowNs,
+                   int padLimitMs);
+
 // What a window backend lends the shared pause. No allocation, nothing but calls.
 class PacedWindow {
   public:

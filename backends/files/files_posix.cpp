@@ -129,9 +129,7 @@ int OpenRegular(const char* name, int& handle, std::int32_t& size) {
         return error;
     }
     handle = descriptor;
-    // Sizes beyond 2 GiB do not fit the game's 32-bit arithmetic; they are cut to fit, which
-    // only makes such a file read wrongly, never outside its bounds.
-    size = info.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(info.st_size);
+    size = StoreSize(info.st_size);
     return 0;
 }
 
@@ -265,6 +263,6 @@ int StoreClose(int handle) {
 const char* StoreErrorText(int error) {
     const int native = Native(error);
     if (native == RefusedError && RefusedReason != nullptr) return RefusedReason;
-    if (native == ENOENT) return "no such file in the current directory";
+    if (native == ENOENT) return NoSuchFileText;
     return std::strerror(native);
 }

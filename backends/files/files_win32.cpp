@@ -116,9 +116,7 @@ int StoreOpen(const char* name, int& handle, std::int32_t& size) {
         CloseHandle(file);
         return ERROR_ACCESS_DENIED;
     }
-    // Sizes beyond 2 GiB do not fit the game's 32-bit arithmetic; they are cut to fit, which only
-    // makes such a file read wrongly, never outside its bounds.
-    size = bytes.QuadPart > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(bytes.QuadPart);
+    size = StoreSize(bytes.QuadPart);
     OpenFiles[slot] = file;
     handle = slot;
     return 0;
@@ -146,7 +144,7 @@ int StoreClose(int handle) {
 }
 
 const char* StoreErrorText(int error) {
-    if (error == ERROR_FILE_NOT_FOUND) return "no such file in the current directory";
+    if (error == ERROR_FILE_NOT_FOUND) return NoSuchFileText;
     static char text[256];
     const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                         static_cast<DWORD>(error), MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT),

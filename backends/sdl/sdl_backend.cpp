@@ -2,7 +2,9 @@
 // key presses.
 #include "backends/backend.h"
 
+#include "backends/common/clock.h"
 #include "backends/common/cp437_text.h"
+#include "backends/common/diagnostic.h"
 #include "backends/common/pacing.h"
 #include "backends/common/screen_fit.h"
 #include "platform/graphics.h"
@@ -19,7 +21,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -66,9 +67,7 @@ struct WindowState {
 WindowState& Win = *new WindowState;
 
 std::int64_t NowNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+    return MonotonicNs();
 }
 
 void SleepUntil(std::int64_t deadlineNs) {
@@ -113,15 +112,13 @@ void WaitForEvents(int timeoutMs, bool changesWake) {
 }
 
 void Diagnose(const char* what) {
-    char line[512];
-    std::snprintf(line, sizeof line, "ufo: %s: %s\n", what, SDL_GetError());
-    BackendWriteDiagnostic(line);
+    WriteDiagnostic(what, SDL_GetError());
 }
 
 void NoDisplay(bool cutOff, const char* fallback) {
     // Whole, however long the display's name: the reason comes last.
-    const std::string line =
-        "ufo: no window can be opened: " + DescribeDisplayFailure(cutOff, DisplayAnswerLimitMs, fallback) + "\n";
+    const std::string line = std::string("ufo: ") + NoWindowText + ": " +
+                             DescribeDisplayFailure(cutOff, DisplayAnswerLimitMs, fallback) + "\n";
     BackendWriteDiagnostic(line.c_str());
 }
 
@@ -358,7 +355,7 @@ bool BackendOpenWindow() {
     const bool blind = driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
                        SDL_getenv("UFO_TEST_INVISIBLE_WINDOW") == nullptr;
     if (blind && wanted != nullptr && SDL_strcasecmp(wanted, driver) == 0) {
-        const std::string line = std::string("ufo: no window can be opened: the video driver \"") + driver +
+        const std::string line = std::string("ufo: ") + NoWindowText + ": the video driver \"" + driver +
                                  "\" shows no window\n";
         BackendWriteDiagnostic(line.c_str());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -444,14 +441,12 @@ void BackendPollEvents() {
 void BackendWaitForEvent() {
     PumpEvents(true);
     PresentIfDue(Win.Pacing, PacedSdlWindow);
-    if (!Win.VideoUp) {
-        SleepUntil(NowNs() + 100'000'000);
-        return;
-    }
-    int timeoutMs = EventWaitMs(Win.Pacing, PictureWaiting(), NowNs());
-    if (const int limitMs = GamepadWaitLimitMs(SDL_GetTicks()); limitMs >= 0)
-        timeoutMs = std::max(1, std::min(timeoutMs, limitMs));
-    WaitForEvents(timeoutMs, true);
+    const KeyWait wait = KeyWaitFor(Win.Pacing, Win.VideoUp, PictureWaiting(), NowNs(),
+                                    Win.VideoUp ? GamepadWaitLimitMs(SDL_GetTicks()) : -1);
+    if (wait.Sleep)
+        SleepUntil(NowNs() + wait.Ms * NsPerMs);
+    else
+        WaitForEvents(wait.Ms, true);
 }
 
 void BackendExit(int exitCode) {
@@ -465,8 +460,7 @@ void BackendExit(int exitCode) {
 }
 
 std::uint64_t BackendClockSeed() {
-    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
-           static_cast<std::uint64_t>(NowNs());
+    return ClockSeedNow();
 }
 
 void BackendShowEnded(const char* title) {

@@ -1,5 +1,7 @@
 #include "backends/sdl/sdl_display_start.h"
 
+#include "backends/common/clock.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -112,9 +114,7 @@ struct Verdict {
 };
 
 std::int64_t NowMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;
+    return MonotonicNs() / 1'000'000;
 }
 
 bool WaitFor(int descriptor, short events, std::int64_t deadlineMs) {

@@ -6,84 +6,95 @@
 
 namespace {
 
-constexpr int MaxControllers = 8;
-
 struct Controller {
     SDL_GameController* Handle;
     SDL_JoystickID Id;
-    unsigned Buttons; // held through the D-pad and the south button
-    unsigned Stick;   // held through the left stick
-    int StickX;       // where the left stick stands
-    int StickY;
+    unsigned Controls; // PadBit of each button held
+    int StickX;        // where the left stick stands
+    int StickY;        // the stick's y grows downwards
 };
 
 struct GamepadState {
     bool Started;
-    Controller Controllers[MaxControllers];
+    Controller Controllers[MostPads];
+    GamepadSet Pads;  // what each holds, at the same places
     GamepadKeys Keys; // what all controllers together hold, and the key that repeats
 };
 GamepadState Pads;
 
-Controller* Find(SDL_JoystickID id) {
-    for (Controller& controller : Pads.Controllers)
-        if (controller.Handle != nullptr && controller.Id == id) return &controller;
-    return nullptr;
+int Find(SDL_JoystickID id) {
+    for (int index = 0; index < MostPads; ++index)
+        if (Pads.Controllers[index].Handle != nullptr && Pads.Controllers[index].Id == id) return index;
+    return -1;
 }
 
-// A new state of what is held: each key newly held is pressed, and the last of them repeats.
-void Update(Uint32 nowMs) {
-    unsigned held = 0;
-    for (const Controller& controller : Pads.Controllers)
-        held |= controller.Buttons | controller.Stick;
-    UpdateGamepadKeys(Pads.Keys, held, nowMs);
+// The controller's state handed on: the presses of what it newly pressed, then what all hold.
+void Read(int index, Uint32 nowMs) {
+    const Controller& controller = Pads.Controllers[index];
+    ReadPad(Pads.Pads, index, controller.Handle != nullptr, controller.Controls, controller.StickX,
+            controller.StickY, PushKeyPress);
+    UpdateGamepadKeys(Pads.Keys, GamepadsHeld(Pads.Pads), nowMs);
 }
 
-unsigned ButtonKey(Uint8 button) {
-    switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-        return PadUp;
-    case SDL_CONTROLLER_BUTTON_A:
-        return PadSouth;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        return PadLeft;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        return PadRight;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-        return PadDown;
-    default:
-        return 0;
-    }
-}
-
-void StickMoved(Controller& controller, Uint8 axis, Sint16 value) {
-    if (axis == SDL_CONTROLLER_AXIS_LEFTX)
-        controller.StickX = value;
-    else if (axis == SDL_CONTROLLER_AXIS_LEFTY)
-        controller.StickY = value; // the stick's y grows downwards
-    else
-        return;
-    controller.Stick = StickHeld(controller.Stick, controller.StickX, controller.StickY);
-}
-
-void Open(int deviceIndex) {
+void Open(int deviceIndex, Uint32 nowMs) {
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-    if (id < 0 || Find(id) != nullptr) return;
-    for (Controller& controller : Pads.Controllers)
-        if (controller.Handle == nullptr) {
-            controller = Controller{SDL_GameControllerOpen(deviceIndex), id, 0, 0, 0, 0};
+    if (id < 0 || Find(id) >= 0) return;
+    for (int index = 0; index < MostPads; ++index)
+        if (Pads.Controllers[index].Handle == nullptr) {
+            Pads.Controllers[index] = Controller{SDL_GameControllerOpen(deviceIndex), id, 0, 0, 0};
+            Read(index, nowMs);
             return;
         }
 }
 
 void Close(SDL_JoystickID id, Uint32 nowMs) {
-    Controller* controller = Find(id);
-    if (controller == nullptr) return;
-    SDL_GameControllerClose(controller->Handle);
-    *controller = Controller{};
-    Update(nowMs);
+    const int index = Find(id);
+    if (index < 0) return;
+    SDL_GameControllerClose(Pads.Controllers[index].Handle);
+    Pads.Controllers[index] = Controller{};
+    Read(index, nowMs);
 }
 
 } // namespace
+
+int SdlPadControl(Uint8 button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+        return PadSouth;
+    case SDL_CONTROLLER_BUTTON_B:
+        return PadEast;
+    case SDL_CONTROLLER_BUTTON_X:
+        return PadWest;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return PadNorth;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return PadBack;
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+        return PadGuide;
+    case SDL_CONTROLLER_BUTTON_START:
+        return PadStart;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+        return PadLeftStickButton;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+        return PadRightStickButton;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return PadLeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return PadRightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return PadDpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return PadDpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return PadDpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return PadDpadRight;
+    default:
+        // The newer buttons (paddles, a touch pad, a share button) after the standard ones.
+        return button < SDL_CONTROLLER_BUTTON_MAX ? PadGuide + 1 + (button - SDL_CONTROLLER_BUTTON_MISC1)
+                                                  : PadControls - 1;
+    }
+}
 
 void GamepadStart() {
     if (Pads.Started) return;
@@ -96,36 +107,35 @@ bool GamepadHandleEvent(const SDL_Event& event) {
     GamepadRepeat(at);
     switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:
-        Open(event.cdevice.which);
+        Open(event.cdevice.which, at);
         return true;
     case SDL_CONTROLLERDEVICEREMOVED:
         Close(event.cdevice.which, at);
         return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
-        Controller* controller = Find(event.cbutton.which);
-        if (controller == nullptr) return true;
-        const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-        const unsigned key = ButtonKey(event.cbutton.button);
-        if (key != 0) {
-            if (down)
-                controller->Buttons |= key;
-            else
-                controller->Buttons &= ~key;
-            Update(at);
-        } else if (down) {
-            const Uint8 button = event.cbutton.button;
-            PressGamepadButton(button == SDL_CONTROLLER_BUTTON_START  ? GamepadButton::Start
-                               : button == SDL_CONTROLLER_BUTTON_BACK ? GamepadButton::Back
-                                                                      : GamepadButton::Other);
-        }
+        const int index = Find(event.cbutton.which);
+        if (index < 0) return true;
+        const unsigned bit = PadBit(SdlPadControl(event.cbutton.button));
+        Controller& controller = Pads.Controllers[index];
+        if (event.type == SDL_CONTROLLERBUTTONDOWN)
+            controller.Controls |= bit;
+        else
+            controller.Controls &= ~bit;
+        Read(index, at);
         return true;
     }
     case SDL_CONTROLLERAXISMOTION: {
-        Controller* controller = Find(event.caxis.which);
-        if (controller == nullptr) return true;
-        StickMoved(*controller, event.caxis.axis, event.caxis.value);
-        Update(at);
+        const int index = Find(event.caxis.which);
+        if (index < 0) return true;
+        Controller& controller = Pads.Controllers[index];
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+            controller.StickX = event.caxis.value;
+        else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+            controller.StickY = event.caxis.value;
+        else
+            return true;
+        Read(index, at);
         return true;
     }
     default:
@@ -142,12 +152,5 @@ int GamepadMsUntilRepeat(Uint32 nowMs) {
 }
 
 int GamepadWaitLimitMs(Uint32 nowMs) {
-    // About a display refresh: a button is seen as soon as a key would be, at no cost worth naming.
-    constexpr int LookEveryMs = 16;
-    bool connected = false;
-    for (const Controller& controller : Pads.Controllers)
-        connected = connected || controller.Handle != nullptr;
-    if (!connected) return -1;
-    const int untilRepeat = GamepadMsUntilRepeat(nowMs);
-    return untilRepeat >= 0 && untilRepeat < LookEveryMs ? untilRepeat : LookEveryMs;
+    return PadWaitLimitMs(AnyPadConnected(Pads.Pads), GamepadMsUntilRepeat(nowMs));
 }

@@ -12,6 +12,9 @@ void GamepadStart();
 // the order in which they happened.
 bool GamepadHandleEvent(const SDL_Event& event);
 
+// The control an SDL controller button stands for (a PadControl).
+int SdlPadControl(Uint8 button);
+
 // Gives the repeats of the held direction that are due by nowMs (SDL's tick clock).
 void GamepadRepeat(Uint32 nowMs);
 

@@ -1,6 +1,7 @@
 #include "backends/sdl/sdl_x11.h"
 
 #include "backends/backend.h"
+#include "backends/common/clock.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -9,7 +10,6 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(UFO_HAVE_X11)
 #include <X11/Xlibint.h>
-#include <ctime>
 #include <poll.h>
 
 namespace {
@@ -112,12 +112,6 @@ long ListeningMask = 0; // SDL's choice of the window's events
 bool Deaf = false;
 bool Missed = false; // changes went unheard
 std::int64_t DeafSinceNs = 0;
-
-std::int64_t MonotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
 
 unsigned long KeysSeen = 0;
 

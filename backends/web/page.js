@@ -59,6 +59,7 @@
       page.ready = true;
       setStatus('');
       fit();
+      watchPads();
       return true;
     },
     // The rows from top to bottom (not included) changed; the rest of the canvas holds them already.
@@ -318,17 +319,17 @@
   });
   window.addEventListener('touchstart', showTouch, { passive: true, once: true });
 
-  // Gamepads, through the browser's Gamepad API: the page polls them and hands their buttons and
-  // left stick to the game's side, which maps them as the window does. After the end, Start (Enter)
-  // or any button but A, Back and the D-pad (the space bar) plays again.
+  // Gamepads, through the browser's Gamepad API: once the game runs, the page polls them as often
+  // as the game's side asks and hands their buttons and left stick to it, which maps them as the
+  // windows do. After the end, the buttons the game's side names (Start, and any that answers a
+  // prompt) play again.
   var pads = new Map(); // index -> the buttons pressed at the last look
   var padTimer = 0;
-  var LookEveryMs = 16;
-  var MostPads = 4;
   function connectedPads() {
     var list = navigator.getGamepads ? navigator.getGamepads() : [];
+    var most = Module._WebMostGamepads();
     return Array.prototype.filter.call(list || [], function (pad) {
-      return pad && pad.connected !== false && pad.index < MostPads;
+      return pad && pad.connected !== false && pad.index < most;
     });
   }
   function axis(value) {
@@ -344,16 +345,15 @@
       var before = pads.has(pad.index) ? pads.get(pad.index) : 0;
       pads.set(pad.index, buttons);
       if (page.exitCode !== null) {
-        var replays = buttons & ~before & ~(1 << 0 | 1 << 8 | 1 << 12 | 1 << 13 | 1 << 14 | 1 << 15);
-        if (replays) playAgain();
-      } else if (page.ready) {
+        if (Module._WebGamepadPlaysAgain(buttons & ~before)) playAgain();
+      } else {
         Module._WebGamepad(pad.index, 1, buttons, axis(pad.axes[0]), axis(pad.axes[1]));
       }
     });
     pads.forEach(function (_, index) {
       if (seen.has(index)) return;
       pads.delete(index);
-      if (page.ready && page.exitCode === null) Module._WebGamepad(index, 0, 0, 0, 0);
+      if (page.exitCode === null) Module._WebGamepad(index, 0, 0, 0, 0);
     });
     if (!list.length) {
       clearInterval(padTimer);
@@ -361,10 +361,10 @@
     }
   }
   function watchPads() {
-    if (!padTimer && connectedPads().length) padTimer = setInterval(pollPads, LookEveryMs);
+    if (page.ready && !padTimer && connectedPads().length) padTimer = setInterval(pollPads, Module._WebGamepadLookEveryMs());
   }
   window.addEventListener('gamepadconnected', watchPads);
-  window.addEventListener('gamepaddisconnected', pollPads);
+  window.addEventListener('gamepaddisconnected', function () { if (page.ready) pollPads(); });
 
   // A canvas the browser took back comes back blank; presents hand over only changed rows, so
   // the whole picture is drawn again.

@@ -4,6 +4,7 @@
 // and the picture is shown meanwhile.
 #include "backends/backend.h"
 
+#include "backends/common/clock.h"
 #include "backends/common/cp437_text.h"
 #include "backends/common/gamepad_keys.h"
 #include "backends/common/key_repeat.h"
@@ -15,7 +16,6 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -41,21 +41,13 @@ namespace {
 
 enum HeldSource { FromTouch, FromGamepad, HeldSources };
 
-// The browser's gamepads in its standard mapping: the buttons by number, the left stick's axes.
-constexpr int MostPads = 4;
-constexpr int ButtonSouth = 0, ButtonBack = 8, ButtonStart = 9;
-constexpr int DpadUp = 12, DpadDown = 13, DpadLeft = 14, DpadRight = 15;
-struct Pad {
-    unsigned Buttons = 0; // bit n: button n is pressed
-    unsigned Stick = 0;   // what the left stick holds
-};
 
 struct PageState {
     bool CanvasUp = false;
     bool Ended = false;
     unsigned Held[HeldSources] = {};
     HeldKeys Repeat;
-    Pad Pads[MostPads];
+    GamepadSet Pads; // the browser's gamepads in its standard mapping, whose numbers the controls are
     // The browser's display frames set the rhythm of presents; this is only for the event wait.
     PresentPacing Pacing;
 };
@@ -191,35 +183,25 @@ EMSCRIPTEN_KEEPALIVE void WebSetHeld(int held) {
 // One gamepad's state as the page polled it: its pressed buttons (bit n for button n) and its
 // left stick (each axis from -32767 to 32767); a pad gone is not connected.
 EMSCRIPTEN_KEEPALIVE void WebGamepad(int index, int connected, int buttons, int x, int y) {
-    if (!Page.CanvasUp || Page.Ended || index < 0 || index >= MostPads) return;
-    Pad& pad = Page.Pads[index];
-    if (connected == 0) {
-        pad = Pad{};
-    } else {
-        const unsigned now = static_cast<unsigned>(buttons);
-        const unsigned pressed = now & ~pad.Buttons;
-        constexpr unsigned Held = 1u << ButtonSouth | 1u << DpadUp | 1u << DpadDown | 1u << DpadLeft | 1u << DpadRight;
-        GiveRepeats();
-        for (int button = 0; button < 32; ++button)
-            if ((pressed & ~Held & 1u << button) != 0)
-                Push(GamepadButtonPress(button == ButtonStart  ? GamepadButton::Start
-                                        : button == ButtonBack ? GamepadButton::Back
-                                                               : GamepadButton::Other));
-        pad.Buttons = now;
-        pad.Stick = StickHeld(pad.Stick, x, y);
-    }
-    unsigned held = 0;
-    for (const Pad& each : Page.Pads) {
-        held |= each.Stick;
-        if ((each.Buttons & 1u << ButtonSouth) != 0) held |= PadSouth;
-        if ((each.Buttons & 1u << DpadUp) != 0) held |= PadUp;
-        if ((each.Buttons & 1u << DpadDown) != 0) held |= PadDown;
-        if ((each.Buttons & 1u << DpadLeft) != 0) held |= PadLeft;
-        if ((each.Buttons & 1u << DpadRight) != 0) held |= PadRight;
-    }
-    Page.Held[FromGamepad] = GamepadArrows(held);
+    if (!Page.CanvasUp || Page.Ended) return;
+    GiveRepeats();
+    ReadPad(Page.Pads, index, connected != 0, static_cast<unsigned>(buttons), x, y, Push);
+    Page.Held[FromGamepad] = GamepadsHeld(Page.Pads);
     UpdateHeld();
     WebWake();
+}
+
+// After the end: whether the buttons newly pressed (bit n for button n) play again.
+EMSCRIPTEN_KEEPALIVE int WebGamepadPlaysAgain(int pressed) {
+    return PadPlaysAgain(static_cast<unsigned>(pressed)) ? 1 : 0;
+}
+
+// How often the page looks at its gamepads, and how many it looks at.
+EMSCRIPTEN_KEEPALIVE int WebGamepadLookEveryMs() {
+    return PadLookEveryMs;
+}
+EMSCRIPTEN_KEEPALIVE int WebMostGamepads() {
+    return MostPads;
 }
 
 // The page calls this at every display frame after a new picture: the game is waiting then, and
@@ -272,10 +254,9 @@ void BackendWaitForEvent() {
     // A changed picture goes out at the display's next frame without the game: the wait need not
     // end for it, only for a key or a held button's repeat.
     if (PresentDue()) WebPictureChanged();
-    int waitMs = EventWaitMs(Page.Pacing, false, NowNs());
-    const int untilRepeat = MsUntilRepeat(Page.Repeat.Repeat, TickMs());
-    if (untilRepeat >= 0 && untilRepeat < waitMs) waitMs = untilRepeat;
-    WebSleep(waitMs, 1);
+    // The page's pads are polled by the page itself; only a held button's repeat shortens the wait.
+    const KeyWait wait = KeyWaitFor(Page.Pacing, true, false, NowNs(), MsUntilRepeat(Page.Repeat.Repeat, TickMs()));
+    WebSleep(wait.Ms, 1);
     GiveRepeats();
 }
 
@@ -293,8 +274,7 @@ void BackendExit(int exitCode) {
 }
 
 std::uint64_t BackendClockSeed() {
-    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
-           static_cast<std::uint64_t>(NowMs() * 1000.0);
+    return ClockSeedNow();
 }
 
 void BackendShowEnded(const char* title) {

@@ -4,7 +4,9 @@
 
 #include "backends/common/pacing.h"
 #include "backends/common/screen_fit.h"
-#include "backends/win32/late_wake.h"
+#include "backends/common/clock.h"
+#include "backends/common/diagnostic.h"
+#include "backends/common/late_wake.h"
 #include "backends/win32/win32_gamepad.h"
 #include "backends/win32/win32_keys.h"
 #include "backends/win32/win32_text.h"
@@ -44,7 +46,7 @@ struct WindowState {
     bool HighResolutionTimer = false;
     LateWake Late;
     ScreenBitmap Bitmap{};
-    std::int64_t CounterFrequency = 0;
+    bool ClockReady = false;
     PresentPacing Pacing;
     bool NeedsRedraw = false; // the window lost its picture (resize, uncovered)
     bool CloseRequested = false;
@@ -133,17 +135,13 @@ void ShowWrittenBox(int exitCode) {
 }
 
 std::int64_t NowNs() {
-    LARGE_INTEGER counter{};
-    QueryPerformanceCounter(&counter);
-    const std::int64_t ticks = counter.QuadPart;
-    const std::int64_t frequency = Win.CounterFrequency;
-    return ticks / frequency * 1'000'000'000 + ticks % frequency * 1'000'000'000 / frequency;
+    return MonotonicNs();
 }
 
 void Diagnose(const char* what) {
-    char line[256];
-    std::snprintf(line, sizeof line, "ufo: %s (system error %lu)\n", what, GetLastError());
-    BackendWriteDiagnostic(line);
+    char why[32];
+    std::snprintf(why, sizeof why, "system error %lu", GetLastError());
+    WriteDiagnostic(what, why);
 }
 
 void UpdateColorTable() {
@@ -391,10 +389,8 @@ void WaitUntil(std::int64_t deadlineNs) {
 }
 
 void SetUpClock() {
-    if (Win.CounterFrequency != 0) return;
-    LARGE_INTEGER frequency{};
-    QueryPerformanceFrequency(&frequency);
-    Win.CounterFrequency = frequency.QuadPart > 0 ? frequency.QuadPart : 1;
+    if (Win.ClockReady) return;
+    Win.ClockReady = true;
     Win.Timer =
         CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
     Win.HighResolutionTimer = Win.Timer != nullptr;
@@ -450,7 +446,7 @@ bool BackendOpenWindow() {
     windowClass.hCursor = nullptr;
     windowClass.lpszClassName = WindowClassName;
     if (RegisterClassExW(&windowClass) == 0) {
-        Diagnose("no window can be opened");
+        Diagnose(NoWindowText);
         return false;
     }
     const int scale = StartScale();
@@ -458,7 +454,7 @@ bool BackendOpenWindow() {
     Win.Window = CreateWindowExW(0, WindowClassName, L"Ufo", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                  CW_USEDEFAULT, frame.cx, frame.cy, nullptr, nullptr, instance, nullptr);
     if (Win.Window == nullptr) {
-        Diagnose("no window can be opened");
+        Diagnose(NoWindowText);
         return false;
     }
     // The monitor's scale is known once the window is on it.
@@ -499,14 +495,12 @@ void BackendWaitForEvent() {
     SetUpClock();
     PumpMessages();
     PresentIfDue(Win.Pacing, PacedWin32Window);
-    auto timeoutMs = static_cast<DWORD>(EventWaitMs(Win.Pacing, PictureWaiting(), NowNs()));
-    const int padMs = GamepadWaitLimitMs(GetTickCount());
-    if (padMs >= 0) timeoutMs = std::min(timeoutMs, static_cast<DWORD>(padMs));
-    if (Win.Window == nullptr) {
-        Sleep(100);
-        return;
-    }
-    MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    const KeyWait wait = KeyWaitFor(Win.Pacing, Win.Window != nullptr, PictureWaiting(), NowNs(),
+                                    GamepadWaitLimitMs(GetTickCount()));
+    if (wait.Sleep)
+        Sleep(static_cast<DWORD>(wait.Ms));
+    else
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(wait.Ms), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 void BackendExit(int exitCode) {
@@ -521,11 +515,7 @@ void BackendExit(int exitCode) {
 }
 
 std::uint64_t BackendClockSeed() {
-    SetUpClock();
-    FILETIME now{};
-    GetSystemTimeAsFileTime(&now);
-    return (std::uint64_t{now.dwHighDateTime} << 32 | now.dwLowDateTime) ^
-           static_cast<std::uint64_t>(NowNs());
+    return ClockSeedNow();
 }
 
 void BackendWriteOutput(const char* bytes, std::size_t count) {

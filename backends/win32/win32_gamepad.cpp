@@ -1,6 +1,9 @@
 #include "backends/win32/win32_gamepad.h"
 
+#include "backends/common/clock.h"
 #include "backends/common/gamepad_keys.h"
+#include "backends/win32/win32_keys.h"
+#include "platform/keyboard.h"
 
 #include <cwchar>
 #include <initializer_list>
@@ -10,52 +13,18 @@ XInputGetStateCall XInputGetStateFunction = nullptr;
 namespace {
 
 constexpr DWORD MaxPads = XUSER_MAX_COUNT;
+static_assert(MaxPads <= MostPads);
 constexpr std::uint32_t LookForPadsEveryMs = 1000;
-// About a display refresh: a button is seen as soon as a key would be, at no cost worth naming.
-constexpr int ReadPadsEveryMs = 16;
-
-struct Pad {
-    bool Connected;
-    DWORD Packet;   // the state's number: unchanged means nothing moved
-    WORD Buttons;   // as last read
-    unsigned Stick; // what the left stick holds
-};
 
 struct GamepadState {
     bool Started;
-    Pad Pads[MaxPads];
+    DWORD Packets[MaxPads];   // each state's number: unchanged means nothing moved
+    GamepadSet Pads;          // what each pad holds
     std::uint32_t NextLookMs; // when the empty places are asked again
     bool Looked;
     GamepadKeys Keys;
 };
 GamepadState Gamepads;
-
-bool Reached(std::uint32_t nowMs, std::uint32_t dueMs) {
-    return static_cast<std::int32_t>(nowMs - dueMs) >= 0;
-}
-
-unsigned DirectionsOf(WORD buttons) {
-    unsigned held = 0;
-    if ((buttons & XINPUT_GAMEPAD_DPAD_UP) != 0) held |= PadUp;
-    if ((buttons & XINPUT_GAMEPAD_DPAD_LEFT) != 0) held |= PadLeft;
-    if ((buttons & XINPUT_GAMEPAD_DPAD_RIGHT) != 0) held |= PadRight;
-    if ((buttons & XINPUT_GAMEPAD_DPAD_DOWN) != 0) held |= PadDown;
-    if ((buttons & XINPUT_GAMEPAD_A) != 0) held |= PadSouth;
-    return held;
-}
-
-// The buttons that act once, in the order of their bits.
-void PressButtons(WORD pressed) {
-    constexpr WORD Directions = XINPUT_GAMEPAD_DPAD_UP | XINPUT_GAMEPAD_DPAD_DOWN | XINPUT_GAMEPAD_DPAD_LEFT |
-                                XINPUT_GAMEPAD_DPAD_RIGHT;
-    pressed &= static_cast<WORD>(~(Directions | XINPUT_GAMEPAD_A));
-    for (WORD bit = 1; bit != 0; bit = static_cast<WORD>(bit << 1)) {
-        if ((pressed & bit) == 0) continue;
-        PressGamepadButton(bit == XINPUT_GAMEPAD_START  ? GamepadButton::Start
-                           : bit == XINPUT_GAMEPAD_BACK ? GamepadButton::Back
-                                                        : GamepadButton::Other);
-    }
-}
 
 } // namespace
 
@@ -88,36 +57,25 @@ void GamepadPoll(std::uint32_t nowMs) {
         Gamepads.Looked = true;
         Gamepads.NextLookMs = nowMs + LookForPadsEveryMs;
     }
-    unsigned held = 0;
     for (DWORD index = 0; index < MaxPads; ++index) {
-        Pad& pad = Gamepads.Pads[index];
-        if (!pad.Connected && !look) continue;
+        const bool connected = Gamepads.Pads.Pads[index].Connected;
+        if (!connected && !look) continue;
         XINPUT_STATE state{};
         if (XInputGetStateFunction(index, &state) != ERROR_SUCCESS) {
-            pad = Pad{};
+            ReadPad(Gamepads.Pads, static_cast<int>(index), false, 0, 0, 0, PushKeyPress);
             continue;
         }
-        const WORD buttons = state.Gamepad.wButtons;
-        if (!pad.Connected || state.dwPacketNumber != pad.Packet) {
-            // The stick's y grows upwards.
-            pad.Stick = StickHeld(pad.Stick, state.Gamepad.sThumbLX, -int{state.Gamepad.sThumbLY});
-            PressButtons(static_cast<WORD>(buttons & ~pad.Buttons));
-            pad.Buttons = buttons;
-            pad.Packet = state.dwPacketNumber;
-            pad.Connected = true;
-        }
-        held |= DirectionsOf(pad.Buttons) | pad.Stick;
+        if (connected && state.dwPacketNumber == Gamepads.Packets[index]) continue;
+        Gamepads.Packets[index] = state.dwPacketNumber;
+        // The stick's y grows upwards.
+        ReadPad(Gamepads.Pads, static_cast<int>(index), true, XInputControls(state.Gamepad.wButtons),
+                state.Gamepad.sThumbLX, -int{state.Gamepad.sThumbLY}, PushKeyPress);
     }
-    UpdateGamepadKeys(Gamepads.Keys, held, nowMs);
+    UpdateGamepadKeys(Gamepads.Keys, GamepadsHeld(Gamepads.Pads), nowMs);
 }
 
 int GamepadWaitLimitMs(std::uint32_t nowMs) {
-    const int untilRepeat = MsUntilRepeat(Gamepads.Keys.Repeat, nowMs);
-    bool connected = false;
-    for (const Pad& pad : Gamepads.Pads)
-        connected = connected || pad.Connected;
-    if (!connected) return untilRepeat;
-    return untilRepeat >= 0 && untilRepeat < ReadPadsEveryMs ? untilRepeat : ReadPadsEveryMs;
+    return PadWaitLimitMs(AnyPadConnected(Gamepads.Pads), MsUntilRepeat(Gamepads.Keys.Repeat, nowMs));
 }
 
 void GamepadStop() {

@@ -1,5 +1,6 @@
 #include "backends/win32/win32_keys.h"
 
+#include "backends/common/gamepad_keys.h"
 #include "backends/common/pc_keys.h"
 #include "platform/text.h"
 
@@ -88,4 +89,19 @@ bool TranslateWin32Char(std::uint16_t unit, KeyPress& press) {
     if (code < 0) return false;
     press = KeyPress{static_cast<std::uint8_t>(code), 0};
     return true;
+}
+
+unsigned XInputControls(std::uint16_t buttons) {
+    // Bit n of wButtons (the values of xinput.h's XINPUT_GAMEPAD_ names); the two it leaves
+    // unnamed act as any other button.
+    constexpr int Controls[16] = {
+        PadDpadUp,          PadDpadDown,         PadDpadLeft,     PadDpadRight,      // 0x0001-0x0008
+        PadStart,           PadBack,             PadLeftStickButton, PadRightStickButton, // 0x0010-0x0080
+        PadLeftShoulder,    PadRightShoulder,    PadGuide,        PadGuide + 1,      // 0x0100-0x0800
+        PadSouth,           PadEast,             PadWest,         PadNorth,          // 0x1000-0x8000
+    };
+    unsigned controls = 0;
+    for (int bit = 0; bit < 16; ++bit)
+        if ((buttons & 1u << bit) != 0) controls |= PadBit(Controls[bit]);
+    return controls;
 }

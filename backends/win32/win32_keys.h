@@ -25,5 +25,9 @@ bool TranslateWin32KeyDown(std::uint8_t scanCode, bool extended, unsigned virtua
 // lacks, for control characters (the key-down message gave those) and for surrogate halves.
 bool TranslateWin32Char(std::uint16_t unit, KeyPress& press);
 
+// A pad's buttons as XInput reports them (wButtons, a bit each) as the PadBit of the controls
+// they stand for (gamepad_keys.h).
+unsigned XInputControls(std::uint16_t buttons);
+
 // Alt+Enter switches between a window and the full screen; it never reaches the game.
 bool IsWin32FullscreenToggle(unsigned virtualKey, Win32Modifiers modifiers);

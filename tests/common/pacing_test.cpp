@@ -189,6 +189,36 @@ TEST(EventWait, AWaitLastsAQuarterSecondOrUntilAWaitingPictureMayGoOut) {
         EXPECT_EQ(EventWaitMs(pacing, c.Waiting, c.NowNs), c.WaitMs) << c.NowNs / Ms;
 }
 
+TEST(EventWait, TheWaitForAKeyHeedsThePadsAndSleepsWithoutAWindow) {
+    PresentPacing pacing;
+    pacing.RefreshNs = Refresh;
+    NotePresent(pacing, 0, 100 * Ms);
+    const struct {
+        const char* What;
+        bool Window;
+        bool Waiting;
+        std::int64_t NowNs;
+        int PadLimitMs;
+        KeyWait Wait;
+    } cases[] = {
+        {"no pad, nothing to show", true, false, 101 * Ms, -1, {false, 250}},
+        {"a picture due at the refresh", true, true, 101 * Ms, -1, {false, 16}},
+        {"a pad looked at every 16 ms", true, false, 101 * Ms, 16, {false, 16}},
+        {"a pad's repeat due sooner", true, false, 101 * Ms, 3, {false, 3}},
+        {"a pad's repeat due now still sleeps a little", true, false, 101 * Ms, 0, {false, 1}},
+        {"the picture due before the pad's look", true, true, 110 * Ms, 16, {false, 7}},
+        {"a pad that allows longer than the wait", true, false, 101 * Ms, 1000, {false, 250}},
+        {"no window", false, false, 101 * Ms, -1, {true, NoWindowSleepMs}},
+        {"no window, whatever the pads or the picture", false, true, 101 * Ms, 2, {true, NoWindowSleepMs}},
+    };
+    for (const auto& c : cases) {
+        const KeyWait wait = KeyWaitFor(pacing, c.Window, c.Waiting, c.NowNs, c.PadLimitMs);
+        EXPECT_EQ(wait.Sleep, c.Wait.Sleep) << c.What;
+        EXPECT_EQ(wait.Ms, c.Wait.Ms) << c.What;
+    }
+    EXPECT_EQ(NoWindowSleepMs, 100);
+}
+
 TEST(EventWait, AWaitingPictureIsPresentedOnceARefreshHasPassed) {
     PresentPacing pacing;
     pacing.RefreshNs = Refresh;

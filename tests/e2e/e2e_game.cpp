@@ -3,6 +3,7 @@
 //   UFO_E2E_START="x y vx vy"          at (x, y) with that velocity
 //   UFO_E2E_ABOVE_GROUND="x gap vx vy" gap rows above the ground under x
 // Without either it is exactly the shipped game.
+#include "backends/common/clock.h"
 #include "game/entry.h"
 #include "game/flight.h"
 #include "game/state.h"
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,11 +33,9 @@ extern "C" void __wrap__Z12BackendPausei(int ms) {
     }
     __real__Z12BackendPausei(ms);
     if (log >= 0 && ++frames % 10 == 0) {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
         char line[64];
         const int length = std::snprintf(line, sizeof line, "%ld %lld\n", frames,
-                                         static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
+                                         static_cast<long long>(MonotonicNs()));
         if (write(log, line, static_cast<std::size_t>(length)) < 0) log = -1;
     }
 }

@@ -16,6 +16,8 @@ const test = (name, fn) => nodeTest(name, { timeout: 120000 }, fn);
 const Palette = screenPalette();
 const Up = [0, 72];
 const Left = [0, 75];
+const Right = [0, 77];
+const Escape = [27, 1];
 
 // Where the picture and the page's text and buttons are, in CSS pixels, and what overlaps what.
 function layout() {
@@ -179,6 +181,24 @@ describe('a touch screen', () => {
       await page.touchscreen.tap(...middle(where.buttons['touch-esc']));
       await endsWith(page, 0);
     }, DistDir, phone(844, 390));
+  });
+
+  test('every touch button gives its own key, Esc included', async () => {
+    await withPage(async ({ page }) => {
+      await waitForPrompt(page);
+      const where = await page.evaluate(layout);
+      const cdp = await page.context().newCDPSession(page);
+      await page.touchscreen.tap(...middle(where.canvas));
+      await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 5);
+      for (const [name, key] of [['touch-up', Up], ['touch-left', Left], ['touch-right', Right], ['touch-esc', Escape]]) {
+        const before = (await pressesOf(page)).length;
+        await touches(cdp, 'touchStart', [middle(where.buttons[name])]);
+        await waitInPage(page, name, (n) => Module.ufoPage.keys.length > n, before, 3000);
+        await touches(cdp, 'touchEnd', []);
+        assert.deepEqual((await pressesOf(page))[before], key, name);
+      }
+      await endsWith(page, 0);
+    }, DistDir, phone(390, 844));
   });
 
   test('on a desktop without touch there are no buttons, and a mouse click on the picture is no key', async () => {

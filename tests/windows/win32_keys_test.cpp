@@ -1,5 +1,7 @@
 #include "backends/win32/win32_keys.h"
 
+#include "backends/common/gamepad_keys.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,6 +96,44 @@ TEST(Win32Keys, AltEnterTogglesTheFullScreenButAltGrEnterDoesNot) {
     EXPECT_FALSE(IsWin32FullscreenToggle(0x0D, AltGr));
     EXPECT_FALSE(IsWin32FullscreenToggle(0x0D, None));
     EXPECT_FALSE(IsWin32FullscreenToggle(0x1B, Alt));
+}
+
+} // namespace
+
+namespace {
+
+// Every bit of XInput's buttons (the values of xinput.h's XINPUT_GAMEPAD_ names) stands for its own
+// control of the standard layout.
+TEST(Win32Keys, EveryXInputButtonHasItsControl) {
+    const struct {
+        const char* What;
+        std::uint16_t Bit;
+        int Control;
+    } rows[] = {
+        {"D-pad up", 0x0001, PadDpadUp},
+        {"D-pad down", 0x0002, PadDpadDown},
+        {"D-pad left", 0x0004, PadDpadLeft},
+        {"D-pad right", 0x0008, PadDpadRight},
+        {"Start", 0x0010, PadStart},
+        {"Back", 0x0020, PadBack},
+        {"left stick pressed", 0x0040, PadLeftStickButton},
+        {"right stick pressed", 0x0080, PadRightStickButton},
+        {"left shoulder", 0x0100, PadLeftShoulder},
+        {"right shoulder", 0x0200, PadRightShoulder},
+        {"the guide button", 0x0400, PadGuide},
+        {"the unnamed bit", 0x0800, PadGuide + 1},
+        {"A", 0x1000, PadSouth},
+        {"B", 0x2000, PadEast},
+        {"X", 0x4000, PadWest},
+        {"Y", 0x8000, PadNorth},
+    };
+    unsigned all = 0;
+    for (const auto& row : rows) {
+        EXPECT_EQ(XInputControls(row.Bit), PadBit(row.Control)) << row.What;
+        all |= PadBit(row.Control);
+    }
+    EXPECT_EQ(XInputControls(0), 0u);
+    EXPECT_EQ(XInputControls(0xFFFF), all) << "every bit at once";
 }
 
 } // namespace

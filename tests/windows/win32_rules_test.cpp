@@ -1,7 +1,5 @@
-// The Windows backend's rules that are plain arithmetic: which entries of the folder the store
-// opens, and how the timer's lateness is learnt.
+// The Windows store's rule that is plain arithmetic: which entries of the folder it opens.
 #include "backends/files/files_win32.h"
-#include "backends/win32/late_wake.h"
 
 #include <gtest/gtest.h>
 
@@ -34,43 +32,6 @@ TEST(Win32StoreRule, OpensFilesAndFilesKeptElsewhereButNoLinksOrFolders) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(OpensAsGameFile(c.Attributes, c.Tag), c.Opens) << c.What;
-}
-
-// Wakes that come late by lateNs each time, given to the learner count times.
-void Wake(LateWake& late, std::int64_t lateNs, int count) {
-    std::int64_t now = 0;
-    for (int i = 0; i < count; ++i) {
-        const std::int64_t asked = EarlyWakeNs(late, now + 10'000'000);
-        NoteWake(late, asked, asked + lateNs);
-        now += 10'000'000;
-    }
-}
-
-TEST(LateWakeTest, LearnsHowLateTheTimerWakesAndAsksThatMuchEarlier) {
-    const struct { std::int64_t LateNs; } timers[] = {{850'000}, {120'000}, {1'600'000}, {0}};
-    for (const auto& timer : timers) {
-        LateWake late;
-        Wake(late, timer.LateNs, 400);
-        // Held just above the lateness: the wait ends on time, and awake only a step's worth.
-        EXPECT_GE(late.LateNs, timer.LateNs - LateWakeStepDownNs) << timer.LateNs;
-        EXPECT_LE(late.LateNs, timer.LateNs + LateWakeStepUpNs) << timer.LateNs;
-        EXPECT_EQ(EarlyWakeNs(late, 50'000'000), 50'000'000 - late.LateNs);
-    }
-}
-
-TEST(LateWakeTest, OneSlowWakeBarelyMovesItAndAHugeLatenessIsNotFollowed) {
-    LateWake late;
-    Wake(late, 850'000, 200);
-    const std::int64_t settled = late.LateNs;
-    Wake(late, 20'000'000, 1); // the machine was busy once
-    EXPECT_EQ(late.LateNs, settled + LateWakeStepUpNs);
-    Wake(late, 850'000, 20);
-    EXPECT_LE(late.LateNs, settled + LateWakeStepDownNs);
-
-    Wake(late, 50'000'000, 1000); // a timer of the old 15.6 ms tick, or a machine overloaded for good
-    EXPECT_EQ(late.LateNs, LateWakeMostNs);
-    Wake(late, -200'000, 1000); // early wakes count as on time
-    EXPECT_EQ(late.LateNs, 0);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "backends/win32/late_wake.h"
+#include "backends/common/late_wake.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // to be woken that much earlier and end on time. Windows' high-resolution timer wakes some tenths
 // of a millisecond late (about 0.85 ms under Wine); the wait then asks for the deadline less what
 // most wakes came late by, and waits out the short rest awake. Times are nanoseconds of one
-// monotonic clock. Plain arithmetic: tested on every build machine.
+// monotonic clock. Plain arithmetic, for every backend whose timer wakes late.
 #pragma once
 
 #include <cstdint>
