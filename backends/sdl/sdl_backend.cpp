@@ -143,21 +143,20 @@ SDL_Texture* CreateScreenTexture() {
 }
 
 // The window opens as large as it fits with its frame on the desktop less its panels, centred
-// there. It is still hidden: the window manager tells its frame before the window is shown.
-void PlaceOpeningWindow(SDL_Window* window) {
+// there. The window manager tells the frame of a first window, never shown; SDL_Rect holds the
+// frame's corner and the window's size.
+SDL_Rect OpeningPlace(SDL_Window* probe) {
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) return;
-    const WindowFrame frame = FrameOf(window);
-    // SDL takes note of the frame too, and places the window inside it from then on.
-    SDL_PumpEvents();
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0)
+        return SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth, ScreenHeight};
+    const WindowFrame frame = FrameOf(probe);
     const int frameWidth = frame.Left + frame.Right;
     const int frameHeight = frame.Top + frame.Bottom;
     const int scale = OpeningScale(usable.w, usable.h, frameWidth, frameHeight);
     const int width = ScreenWidth * scale;
     const int height = ScreenHeight * scale;
-    SDL_SetWindowSize(window, width, height);
-    SDL_SetWindowPosition(window, usable.x + std::max(0, (usable.w - width - frameWidth) / 2) + frame.Left,
-                          usable.y + std::max(0, (usable.h - height - frameHeight) / 2) + frame.Top);
+    return SDL_Rect{usable.x + std::max(0, (usable.w - width - frameWidth) / 2),
+                    usable.y + std::max(0, (usable.h - height - frameHeight) / 2), width, height};
 }
 
 bool PictureWaiting() {
@@ -371,14 +370,23 @@ bool BackendOpenWindow() {
     // Made for GL from the start where the accelerated renderer is tried: that renderer would make
     // the window anew, losing its place. A driver without GL gets a plain window.
     bool accelerated = AcceleratedMayStart();
-    for (const bool gl : {true, false}) {
-        if (gl && !accelerated) continue;
-        Win.Window.reset(SDL_CreateWindow("Ufo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth,
-                                          ScreenHeight,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
-                                              (gl ? SDL_WINDOW_OPENGL : 0)));
-        if (Win.Window) break;
-        accelerated = false;
+    const auto openWindow = [&accelerated](const SDL_Rect& place) {
+        for (const bool gl : {true, false}) {
+            if (gl && !accelerated) continue;
+            Win.Window.reset(SDL_CreateWindow("Ufo", place.x, place.y, place.w, place.h,
+                                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
+                                                  (gl ? SDL_WINDOW_OPENGL : 0)));
+            if (Win.Window) return;
+            accelerated = false;
+        }
+    };
+    // Made at its place and size from the start: a renderer hears of no resize of a window that is
+    // still hidden.
+    openWindow(SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth, ScreenHeight});
+    if (Win.Window) {
+        const SDL_Rect place = OpeningPlace(Win.Window.get());
+        Win.Window.reset();
+        openWindow(place);
     }
     if (!Win.Window) {
         NoDisplay(false, SDL_GetError());
@@ -387,7 +395,6 @@ bool BackendOpenWindow() {
         return false;
     }
     SDL_SetWindowMinimumSize(Win.Window.get(), ScreenWidth, ScreenHeight);
-    PlaceOpeningWindow(Win.Window.get());
     // The accelerated renderer first, then SDL's own, which needs nothing but memory for the
     // window's picture.
     if (accelerated) {
