@@ -260,6 +260,25 @@ class Files(WindowTest):
             self.assertEqual(written(folders), [])
             self.assertEqual(sorted(os.listdir(folder)), contents)
 
+    def test_the_landed_title_is_latin_1_in_the_older_property(self):
+        game, _ = self.landed_game()
+        # A key other than Esc or Enter ends the game and keeps its picture, under this title.
+        self.session.key("space")
+        title = "Ufo - leszálltál (kilépés: Esc vagy Enter)"
+        seen = []
+
+        def named():
+            # Read as bytes: older tools take this property as Latin-1.
+            text = self.session.run("xprop", "-id", str(game.window), "-f", "WM_NAME", "8x", "WM_NAME").stdout.decode()
+            seen.append((text.split("=", 1)[0].strip(),
+                         bytes(int(v, 16) for v in re.findall(r"0x([0-9a-f]+)", text.split("=", 1)[-1]))))
+            return seen[-1][1] != b"Ufo"
+
+        wait_for(named, 5, what="the landed title", seen=seen)
+        self.assertEqual(seen[-1], ("WM_NAME(STRING)", title.encode("latin-1")))
+        self.session.key("Escape")
+        self.assert_ends_with(game, 0)
+
 
 def game_env(**settings):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
