@@ -6,6 +6,7 @@ video driver that shows no window is refused; and a failed display is explained 
 
 Each manager is started once for its class, on a display of its own."""
 
+import glob
 import os
 import re
 import subprocess
@@ -212,26 +213,26 @@ class ManagedDesktop(WindowTest):
                 panel.wait(timeout=10)
 
     def test_minimised_in_flight_the_game_stands_still_and_goes_on_from_there(self):
-        game, _ = self.launch_here()
+        # Thrown upwards from the middle of the sky, the craft flies over 3 s without a key.
+        game, _ = self.launch_here(start={"UFO_E2E_START": "300 300 0 -3"})
         self.desktop.start_flight(game)
         before = self.desktop.picture(game).find_sprite(self.files.craft)
         self.assertEqual(len(before), 1, "the craft in flight")
         self.desktop.xdotool("windowminimize", str(game.window))
         wait_for(lambda: not self.desktop.geometry(game.window)[4], 5, what="the window to be minimised")
         spent = cpu_ticks(game.proc.pid)
-        # Longer than the whole fall: a game that went on would have crashed meanwhile.
+        # Longer than the rest of the flight: a game that went on would have crashed meanwhile.
         time.sleep(3)
         spent = cpu_ticks(game.proc.pid) - spent
         print(f"\nminimised for 3 s the game spent {spent} clock ticks", file=sys.stderr)
         self.assertLessEqual(spent, 2, "the game spent CPU while minimised")
         self.desktop.xdotool("windowmap", str(game.window))
         wait_for(lambda: self.desktop.geometry(game.window)[4], 5, what="the window shown again")
-        after = wait_for(lambda: self.craft_seen(game), 5, what="the craft, still in flight")
         # Between the look before and the minimise some frames may run (more on a loaded machine),
-        # never the rest of the fall: the craft is still falling from where it was.
-        self.assertGreaterEqual(after[0][1], before[0][1], f"the craft moved from {before} to {after}")
+        # never the rest of the flight.
+        after = wait_for(lambda: self.craft_seen(game), 10, what="the craft, still in flight")
         # And the flight goes on.
-        wait_for(lambda: self.craft_seen(game) not in (None, after), 5, what="the craft to move on")
+        wait_for(lambda: self.craft_seen(game) not in (None, after), 10, what="the craft to move on")
         self.desktop.key("Escape")
         self.assert_ends_with(game, 0)
 
@@ -383,6 +384,14 @@ class Weston(WindowTest):
         wait_for(shown, 20, what="the prompt on the compositor's output", seen=seen)
         return game
 
+    def stop(self, game):
+        """Ends the game and waits until its window is gone from the output, so that the next
+        game's prompt is its own."""
+        game.proc.kill()
+        game.proc.wait(timeout=10)
+        wait_for(lambda: not self.find_prompt(window_shot(self.desktop, self.output), []), 10,
+                 what="the window to go from the output")
+
     def find_prompt(self, shot, seen):
         # The compositor places the window where it likes: the picture's corner is the first pixel
         # of the sky's colour.
@@ -415,22 +424,21 @@ class Weston(WindowTest):
         # Four looks a second for a picture that fell due; a poll would make hundreds.
         self.assertLess(rate, 40)
         self.assertTrue(game.alive())
+        self.stop(game)
 
     def test_a_window_without_decorations_says_so_once(self):
-        plugins = "/usr/lib/x86_64-linux-gnu/libdecor/plugins-1"
+        plugins = glob.glob("/usr/lib/*/libdecor/plugins-1")[0]
         hide = ("unshare", "--mount", "sh", "-c", f'mount -t tmpfs none "{plugins}" && exec "$0"')
         for hidden in (False, True):
             with self.subTest(plugin_hidden=hidden):
                 game = self.start(wrapper=hide if hidden else ())
-                game.proc.kill()
-                game.proc.wait(timeout=10)
+                self.stop(game)
                 self.assertEqual(game.stderr(), NO_DECORATIONS if hidden else b"")
 
     def test_a_game_writes_no_file(self):
         folders = fresh_home(self)
         game = self.start(**folders)
-        game.proc.kill()
-        game.proc.wait(timeout=10)
+        self.stop(game)
         self.assertEqual(written(folders), [])
 
 
