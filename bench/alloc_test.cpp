@@ -1,6 +1,6 @@
 // A frame of the flight or of the crash takes nothing from the heap: the game keeps its state in
 // fixed records, and a frame must never wait for the allocator.
-#include "alloc_count.h"
+#include "tools/alloc_count.h"
 #include "aloft.h"
 #include "headless_flight.h"
 

@@ -3,7 +3,7 @@
 // Usage: frame_bench [frames]
 // Built twice: reading the game's files through the operating system as the game does, and
 // (frame_bench_memory) from copies held in memory, which shows what the files cost.
-#include "alloc_count.h"
+#include "tools/alloc_count.h"
 #include "aloft.h"
 #include "headless_flight.h"
 #include "stats.h"

@@ -1,14 +1,13 @@
 #include "headless_flight.h"
 
 #include "aloft.h"
-#include "crash/debris.h"
 #include "game/entry.h"
 #include "game/flight.h"
 #include "game/state.h"
 #include "platform/graphics.h"
 #include "backends/headless/headless.h"
 #include "platform/keyboard.h"
-#include "platform/random.h"
+#include "tests/game_start.h"
 
 #include <climits>
 #include <cstdio>
@@ -20,11 +19,7 @@ void StartHeadlessFlight(std::uint64_t seed) {
         std::perror(UFO_DIST_DIR);
         std::exit(2);
     }
-    ResetGraphics();
-    ResetKeyboard();
-    ResetGameState();
-    ResetCrashState();
-    RandomSeed(0);
+    ResetEverything();
     HeadlessConfig config;
     config.Seed = seed;
     config.MaxPauses = INT_MAX;

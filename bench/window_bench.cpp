@@ -7,7 +7,7 @@
 //   window_bench landed           the success ending waiting for its key, for measuring its CPU
 //                                 use from outside; never ends by itself
 // Runs from the ready-to-run folder.
-#include "alloc_count.h"
+#include "tools/alloc_count.h"
 #include "aloft.h"
 #include "stats.h"
 
@@ -17,6 +17,7 @@
 #include "game/touchdown.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
+#include "platform/timing.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,35 +34,29 @@ std::int64_t NowNs() {
     return MonotonicNs();
 }
 
-// The game's pause reaches the backend through the wrapper below (the link wraps BackendPause):
-// it times the backend's own pause, or stands in for it with the reference.
+// The game's pause reaches the backend through TimedPause (PauseHook): it times the backend's own
+// pause, or stands in for it with the reference.
 struct PauseRecord {
     bool Reference = false;
     std::vector<double>* Lengths = nullptr; // milliseconds, when timing
 };
 PauseRecord Pauses;
 
-} // namespace
-
-extern "C" void __real__Z12BackendPausei(int ms);
-
-extern "C" void __wrap__Z12BackendPausei(int ms) {
+void TimedPause(int ms) {
     const std::int64_t start = NowNs();
     if (Pauses.Reference) {
         // Exactly ms after its start, awake: what a pause should last. It presents as the game's
         // pause does (a pause of 1 ms begins with the present), so that what presenting leaves the
         // system to do falls on both loops alike.
-        __real__Z12BackendPausei(1);
+        BackendPause(1);
         while (NowNs() - start < std::int64_t{ms} * 1'000'000)
             BackendPollEvents();
     } else {
-        __real__Z12BackendPausei(ms);
+        BackendPause(ms);
     }
     if (Pauses.Lengths != nullptr && Pauses.Lengths->size() < Pauses.Lengths->capacity())
         Pauses.Lengths->push_back(double(NowNs() - start) / 1e6);
 }
-
-namespace {
 
 // The period of the flight's frames, from the starts of frames + 1 of them after a warm-up.
 std::vector<double> FramePeriods(int frames) {
@@ -108,6 +103,7 @@ void MeasurePeriod(int frames) {
 } // namespace
 
 int main(int argc, char** argv) {
+    PauseHook = TimedPause;
     const char* mode = argc > 1 ? argv[1] : "period";
     if (std::strcmp(mode, "landed") == 0) {
         StartUp();

@@ -15,20 +15,15 @@ set(UFO_HOMEPAGE https://ufo.example CACHE STRING
 
 # --- the installed program: the same game, with its data folder relative to its own place -----
 file(RELATIVE_PATH UFO_DATA_FROM_PROGRAM /prefix/${UFO_INSTALL_GAMESDIR} /prefix/${UFO_INSTALL_DATADIR})
-# Made of whatever the program in dist/ is made of.
-get_target_property(UFO_PROGRAM_SOURCES ufo SOURCES)
-get_target_property(UFO_PROGRAM_LIBRARIES ufo LINK_LIBRARIES)
-add_executable(ufo_installed ${UFO_PROGRAM_SOURCES})
-target_link_libraries(ufo_installed PRIVATE ${UFO_PROGRAM_LIBRARIES})
+# The program in dist/ (ufo_program), with the data folder's place of the installation.
+add_executable(ufo_installed ${CMAKE_SOURCE_DIR}/backends/common/install_place.cpp)
+target_link_libraries(ufo_installed PRIVATE ufo_program)
 target_compile_definitions(ufo_installed PRIVATE UFO_DATA_FROM_PROGRAM="${UFO_DATA_FROM_PROGRAM}")
 set_target_properties(ufo_installed PROPERTIES OUTPUT_NAME ufo RUNTIME_OUTPUT_DIRECTORY
                                                ${CMAKE_BINARY_DIR}/installed)
 
 # --- icons, drawn from the craft's picture ------------------------------------------------------
 # ufo.ico is for Windows and is not installed: it is drawn here so that the tests check it.
-find_package(ZLIB REQUIRED)
-add_executable(make_icons tools/make_icons.cpp)
-target_link_libraries(make_icons PRIVATE asset_source ZLIB::ZLIB)
 set(UFO_ICON_SIZES 16 24 32 48 64 128 256)
 set(UFO_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 set(UFO_ICONS ${UFO_ICON_DIR}/ufo.svg ${UFO_ICON_DIR}/ufo.ico)
@@ -37,48 +32,13 @@ foreach(size ${UFO_ICON_SIZES})
 endforeach()
 add_custom_command(
   OUTPUT ${UFO_ICONS}
-  COMMAND make_icons ${CMAKE_SOURCE_DIR}/assets ${UFO_ICON_DIR} ${UFO_ICON_SIZES} svg ico
-  DEPENDS make_icons ${UFO_ASSET_SOURCES}
+  COMMAND ${UFO_MAKE_ICONS} ${CMAKE_SOURCE_DIR}/assets ${UFO_ICON_DIR} ${UFO_ICON_SIZES} svg ico
+  DEPENDS ${UFO_MAKE_ICONS} ${UFO_ASSET_SOURCES}
   COMMENT "Drawing the icons")
 add_custom_target(icons ALL DEPENDS ${UFO_ICONS})
 
 # --- texts that carry the version and the names -------------------------------------------------
-# The release's date and notes come from the newest entry of the changelog, which must be this
-# version's.
-file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog UFO_CHANGELOG)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog)
-set(UFO_RELEASE_NOTES)
-set(UFO_RELEASE_DATE)
-foreach(line IN LISTS UFO_CHANGELOG)
-  if(NOT DEFINED UFO_RELEASE_VERSION)
-    if(NOT line MATCHES "^ufo \\(([^)]+)\\) ")
-      message(FATAL_ERROR "packaging/changelog: the first line names no version: ${line}")
-    endif()
-    set(UFO_RELEASE_VERSION ${CMAKE_MATCH_1})
-  elseif(line MATCHES "^  \\* (.*)$")
-    list(APPEND UFO_RELEASE_NOTES "${CMAKE_MATCH_1}")
-  elseif(line MATCHES "^    (.*)$" AND UFO_RELEASE_NOTES)
-    list(POP_BACK UFO_RELEASE_NOTES last)
-    list(APPEND UFO_RELEASE_NOTES "${last} ${CMAKE_MATCH_1}")
-  elseif(line MATCHES "^ -- .*>  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
-    set(day ${CMAKE_MATCH_1})
-    set(year ${CMAKE_MATCH_3})
-    set(UFO_MONTHS_OF_YEAR Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-    list(FIND UFO_MONTHS_OF_YEAR "${CMAKE_MATCH_2}" month)
-    math(EXPR month "${month} + 1")
-    if(month LESS 10)
-      set(month 0${month})
-    endif()
-    if(day LESS 10)
-      set(day 0${day})
-    endif()
-    set(UFO_RELEASE_DATE ${year}-${month}-${day})
-    break()
-  endif()
-endforeach()
-if(NOT UFO_RELEASE_VERSION STREQUAL PROJECT_VERSION OR NOT UFO_RELEASE_DATE OR NOT UFO_RELEASE_NOTES)
-  message(FATAL_ERROR "packaging/changelog: its newest entry is not a whole entry of version ${PROJECT_VERSION}")
-endif()
+include(${CMAKE_SOURCE_DIR}/cmake/changelog.cmake)
 set(UFO_RELEASE_DESCRIPTION)
 foreach(note IN LISTS UFO_RELEASE_NOTES)
   string(REPLACE "&" "&amp;" note "${note}")

@@ -8,6 +8,7 @@
 #include "platform/graphics.h"
 #include "backends/headless/headless.h"
 #include "sprite/sprite.h"
+#include "tests/game_start.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -69,10 +70,7 @@ inline int LoadBitmapFrom(const char* name, const std::uint8_t* bytes, std::int3
 inline bool StartGraphicsOnce() {
     HeadlessStart({});
     ResetGraphics();
-    std::int16_t driver = InstallUserDriver(BuiltInDriverName, nullptr);
-    std::int16_t mode = 0;
-    InitGraph(driver, mode, "");
-    SetGraphMode(Mode640x480x256);
+    StartGraphicsMode();
     return Display.Started;
 }
 

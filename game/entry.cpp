@@ -1,6 +1,7 @@
 #include "game/entry.h"
 
 #include "game/flight.h"
+#include "game/screen_layout.h"
 #include "game/state.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
@@ -8,12 +9,6 @@
 #include "platform/random.h"
 
 namespace {
-
-constexpr std::uint8_t SkyColor = 227;
-constexpr std::uint8_t GroundColor = 115;
-// Rim lines from the lowest up: pads and climbing slopes, then falling or level slopes.
-constexpr std::uint8_t ClimbingRim[3] = {114, 113, 112};
-constexpr std::uint8_t FallingRim[3] = {116, 117, 118};
 
 constexpr int PadCount = 8;
 constexpr int StripWidth = 40;

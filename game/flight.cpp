@@ -1,5 +1,6 @@
 #include "game/flight.h"
 
+#include "game/screen_layout.h"
 #include "game/state.h"
 #include "game/touchdown.h"
 #include "game/world.h"
@@ -19,25 +20,11 @@ constexpr double SideThrust = 0.1;
 constexpr std::int16_t FuelPerThrust = 1;
 constexpr int FramePauseMs = 10;
 
-constexpr std::uint8_t SkyColor = 227;
-constexpr std::uint8_t GaugeColor = 115;
-constexpr std::uint8_t TextColor = 255;
-
-// Where the flames sit beside a craft picture of 36 x 48.
-constexpr int FlameDownDX = 6;
-constexpr int FlameDownDY = 48;
-constexpr int FlameLeftDX = -20;
-constexpr int FlameSideDY = 10;
-constexpr int FlameRightDX = 36;
-
 constexpr Text CraftFile = Cp437("ufo.bmp");
 constexpr Text FlameDownStem = Cp437("firedn");
 constexpr Text FlameLeftStem = Cp437("firelt");
 constexpr Text FlameRightStem = Cp437("firert");
 constexpr Text PictureSuffix = Cp437(".bmp");
-constexpr Text GaugeLabel = Cp437("Üzemanyag : ");
-constexpr Text GaugeUnit = Cp437(" l.");
-constexpr Text StartPrompt = Cp437("A játék elindításához nyomj meg egy gombot!");
 
 void LoadSeeThrough(const Text& name, Sprite& sprite) {
     LoadBitmap(name, sprite);
@@ -123,9 +110,9 @@ void ReloadFlames() {
 
 void ShowFuel() {
     SetFillStyle(SolidFill, GaugeColor);
-    Bar(0, 469, 150, 479);
+    Bar(GaugeBox.X1, GaugeBox.Y1, GaugeBox.X2, GaugeBox.Y2);
     SetColor(TextColor);
-    OutTextXY(0, 469, GaugeLabel + IntToText(Fuel) + GaugeUnit);
+    OutTextXY(GaugeAt.X, GaugeAt.Y, GaugeLabel + IntToText(Fuel) + GaugeUnit);
 }
 
 void PrepareFlight() {
@@ -145,10 +132,10 @@ void PrepareFlight() {
     SaveBackground(x + FlameRightDX, y + FlameSideDY, FlameRight);
     DrawSprite(x, y, Craft);
     SetColor(TextColor);
-    OutTextXY(150, 150, StartPrompt);
+    OutTextXY(StartPromptAt.X, StartPromptAt.Y, StartPrompt);
     NextKey();
     SetFillStyle(SolidFill, SkyColor);
-    Bar(150, 150, 500, 160);
+    Bar(StartPromptBox.X1, StartPromptBox.Y1, StartPromptBox.X2, StartPromptBox.Y2);
 }
 
 void RunFlight() {

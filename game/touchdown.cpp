@@ -1,6 +1,7 @@
 #include "game/touchdown.h"
 
 #include "crash/debris.h"
+#include "game/screen_layout.h"
 #include "game/state.h"
 #include "game/world.h"
 #include "platform/graphics.h"
@@ -11,10 +12,6 @@ namespace {
 
 constexpr double CrashSpeed = 2;
 constexpr double GentleSpeed = 1.5;
-constexpr std::uint8_t TextColor = 255;
-
-constexpr Text Congratulation = Cp437("Gratulálok sikeresen leszálltál!");
-constexpr Text ExitPrompt = Cp437("A kilépéshez nyomj meg egy gombot!");
 // The window's title while the last picture stays after the game.
 constexpr Text LandedTitle = Cp437("Ufo - leszálltál (kilépés: Esc vagy Enter)");
 
@@ -33,8 +30,8 @@ void ShowLanded() {
     while (KeyAvailable())
         Key = NextKey();
     SetColor(TextColor);
-    OutTextXY(200, 150, Congratulation);
-    OutTextXY(195, 160, ExitPrompt);
+    OutTextXY(CongratulationAt.X, CongratulationAt.Y, Congratulation);
+    OutTextXY(ExitPromptAt.X, ExitPromptAt.Y, ExitPrompt);
     while (!KeyAvailable()) {
     }
     EndProgramKeepingPicture(0, LandedTitle.CStr());

@@ -77,3 +77,11 @@ measure_wait() {
 }
 measure_wait "start prompt" ./ufo
 measure_wait "success ending" "$build/bench/window_bench" landed
+
+echo "== floods of keys and storms of the window, each in a private Xvfb of its own"
+# The window tests print these times; they assert only that the flood and the storms are taken.
+cd "$root"
+cmake --build --preset bench -j "$(nproc)" --target e2e_game send_close stand_in_wm resize_storm key_listener \
+  key_flood >/dev/null
+ctest --test-dir "$build" -R '^e2e\.hostile\.Floods$' -V 2>&1 |
+  grep -E 'kB over a flood|(resize|expose)s in [0-9.]+ s:' | sed 's/^[0-9]*: //'

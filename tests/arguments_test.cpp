@@ -42,6 +42,21 @@ TEST(Arguments, OnlyHelpAndVersionAnswerAndEverythingElseIsAUsageError) {
     }
 }
 
+// Every control byte, and DEL, is shown as '?'; the bytes around them are shown as they are.
+TEST(Arguments, ControlBytesInAnArgumentAreShownAsQuestionMarks) {
+    for (int byte = 0x01; byte <= 0xFF; ++byte) {
+        const char argument[] = {'a', static_cast<char>(byte), 'b', '\0'};
+        const char* argv[] = {"ufo", argument};
+        const std::string text = ReadArguments(2, argv).Text;
+        const bool control = byte < 0x20 || byte == 0x7F;
+        const std::string shown = control ? std::string("a?b") : std::string(argument);
+        EXPECT_EQ(text.rfind("ufo: unexpected argument '" + shown + "'\n", 0), 0u) << "byte " << byte;
+    }
+    // A zero byte ends the argument, as the system hands it over.
+    const char* argv[] = {"ufo", "a\0b"};
+    EXPECT_EQ(std::string(ReadArguments(2, argv).Text).rfind("ufo: unexpected argument 'a'\n", 0), 0u);
+}
+
 TEST(Arguments, ALongArgumentIsShortenedAndTheUsageStillFollows) {
     const std::string longArgument(5000, 'x');
     const char* argv[] = {"ufo", longArgument.c_str()};

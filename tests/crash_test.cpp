@@ -151,13 +151,7 @@ TEST(Debris, StartsFromTheCraftWithTheTwentyEightDrawsInOrder) {
 ScreenCopy SceneWithPieces(const ScreenCopy& scene) {
     ScreenCopy expected = scene;
     for (int p = 1; p <= PieceCount; ++p) {
-        const Sprite& picture = Pieces[p].Picture;
-        const int x = Trunc(Pieces[p].X);
-        const int y = Trunc(Pieces[p].Y);
-        for (int r = 0; r < picture.Height; ++r)
-            for (int c = 0; c < picture.Width; ++c)
-                if (picture.Image[c][r] != 255 && x + c >= 0 && x + c < 640 && y + r >= 0 && y + r < 480)
-                    expected[static_cast<std::size_t>((y + r) * 640 + x + c)] = picture.Image[c][r];
+        LaySprite(expected, Pieces[p].Picture, Trunc(Pieces[p].X), Trunc(Pieces[p].Y));
     }
     return expected;
 }

@@ -2,7 +2,7 @@
 // on POSIX systems, again over the portable POSIX path, so that both are tested wherever both
 // exist. What only POSIX file systems can hold (links, pipes, sockets, devices, names that differ
 // only in case) is tested only there.
-#include "bench/alloc_count.h"
+#include "tools/alloc_count.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -189,6 +189,41 @@ TEST_F(FilesTest, NamesMatchRegardlessOfCaseWhenOnlyOneFits) {
     EXPECT_EQ(byte, 8);
     EXPECT_EQ(FirstByte("MIXED.bmp", byte), ENOENT);
 #endif
+}
+
+// Every letter matches its other case, one file a letter; the bytes beside the letters in the
+// code table (@ and `, [ and {, and the accented letters above 127) match only themselves.
+TEST_F(FilesTest, EveryLetterMatchesItsOtherCaseAndNothingElseDoes) {
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const std::string upper = std::string("f") + letter + ".dat";
+        const std::string lower = std::string("f") + static_cast<char>(letter + 32) + ".dat";
+        Write(upper, {static_cast<std::uint8_t>(letter)});
+        std::uint8_t byte = 0;
+        EXPECT_EQ(FirstByte(lower.c_str(), byte), 0) << lower << " for " << upper;
+        EXPECT_EQ(byte, letter) << lower;
+        fs::remove(upper);
+        Write(lower, {static_cast<std::uint8_t>(letter + 32)});
+        byte = 0;
+        EXPECT_EQ(FirstByte(upper.c_str(), byte), 0) << upper << " for " << lower;
+        EXPECT_EQ(byte, letter + 32) << upper;
+        fs::remove(lower);
+    }
+    const struct {
+        const char* OnDisk;
+        const char* Asked;
+    } neighbours[] = {
+        {"f@.dat", "f`.dat"}, {"f`.dat", "f@.dat"}, {"f[.dat", "f{.dat"}, {"f{.dat", "f[.dat"},
+        {"f].dat", "f}.dat"}, {"f^.dat", "f~.dat"}, {"f_.dat", "f\x7f.dat"},
+#ifndef _WIN32
+        {"f\xc1.dat", "f\xe1.dat"}, // Latin-1's accented A, which the game's own file system kept apart
+#endif
+    };
+    for (const auto& n : neighbours) {
+        Write(n.OnDisk, {1});
+        std::uint8_t byte = 0;
+        EXPECT_EQ(FirstByte(n.Asked, byte), NoSuchFile) << n.Asked << " found " << n.OnDisk;
+        fs::remove(n.OnDisk);
+    }
 }
 
 TEST_F(FilesTest, DirectoriesAreRefused) {

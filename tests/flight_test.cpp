@@ -243,13 +243,7 @@ ScreenCopy BareScene() {
 // The scene with the craft and the flame that the frame shows laid over it.
 ScreenCopy ExpectedFrame(const ScreenCopy& scene, const FrameView& frame) {
     ScreenCopy expected = scene;
-    auto lay = [&expected](const Sprite& sprite, int x, int y) {
-        for (int r = 0; r < sprite.Height; ++r)
-            for (int c = 0; c < sprite.Width; ++c)
-                if (sprite.Image[c][r] != 255 && x + c >= 0 && x + c < ScreenWidth && y + r >= 0 &&
-                    y + r < ScreenHeight)
-                    expected[static_cast<std::size_t>((y + r) * ScreenWidth + x + c)] = sprite.Image[c][r];
-    };
+    auto lay = [&expected](const Sprite& sprite, int x, int y) { LaySprite(expected, sprite, x, y); };
     const int x = Trunc(frame.X);
     const int y = Trunc(frame.Y);
     lay(Craft, x, y);
@@ -278,10 +272,14 @@ TEST(Flight, TheCraftAndItsFlamesLeaveNoTrail) {
     for (int i = 0; i < 48; ++i)
         keys.push_back({2 + i * 2 + (i % 3 == 0), pattern[i % 12]});
     Flight flight = Fly(keys, 110, nullptr, {}, true);
-    for (std::size_t n = 0; n < flight.Frames.size(); ++n) {
-        if (flight.Frames[n].Y + 48 > 360) break; // near the ground the touchdown takes over
-        ExpectNoTrail(scene, flight.Frames[n], static_cast<int>(n + 1));
+    std::size_t checked = 0;
+    for (; checked < flight.Frames.size(); ++checked) {
+        if (flight.Frames[checked].Y + 48 > 360) break; // near the ground the touchdown takes over
+        ExpectNoTrail(scene, flight.Frames[checked], static_cast<int>(checked + 1));
     }
+    // Every thrust of the pattern (the last at pause 97) came while the craft was still well above
+    // the ground.
+    EXPECT_GE(checked, 98u);
 }
 
 TEST(Flight, FlamesBeyondTheScreenEdgesComeAndGoWithoutHarm) {
@@ -300,6 +298,8 @@ TEST(Flight, FlamesBeyondTheScreenEdgesComeAndGoWithoutHarm) {
                 if (pause == 1) PlaceCraft(c.X, 150, 0, 0);
             },
             {}, true);
+        // The frame after the craft was set down and every frame of the three thrusts.
+        ASSERT_EQ(flight.Frames.size(), 9u);
         for (std::size_t n = 1; n < flight.Frames.size(); ++n)
             ExpectNoTrail(scene, flight.Frames[n], int(n + 1));
     }

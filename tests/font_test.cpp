@@ -23,6 +23,22 @@ constexpr AccentedPair Pairs[] = {
     {0xA5, 0xA4, 'N', 2}, // Ñ ñ: the tilde takes two rows
 };
 
+// The glyphs as their source draws them, 'X' for a lit pixel: what the screen must show, read
+// without the font's own packing into bits.
+struct GlyphPicture {
+    unsigned char Code;
+    const char* Rows[8];
+};
+constexpr GlyphPicture GlyphPictures[] = {
+#include "platform/font_glyphs.inc"
+};
+
+const GlyphPicture* PictureOf(std::uint8_t code) {
+    for (const GlyphPicture& glyph : GlyphPictures)
+        if (glyph.Code == code) return &glyph;
+    return nullptr;
+}
+
 bool RowLit(std::uint8_t code, int row) {
     return FontBits[code][row] != 0;
 }
@@ -78,9 +94,25 @@ TEST(Font, TheAccentedCapitalsAreShownEnlarged) {
             pixels[static_cast<std::size_t>(y * width + x)] = value == 255 ? 255 : grid ? 1 : 0;
             lit += value == 255 && x % Zoom == 0 && y % Zoom == 0;
         }
+    // Every cell shows its glyph's picture, pixel for pixel.
     int expected = 0;
-    for (const AccentedPair& pair : Pairs)
-        expected += Ink(pair.Plain, 0, 7) + Ink(pair.Capital, 0, 7) + Ink(pair.Small, 0, 7);
+    for (int i = 0; i < 6; ++i) {
+        const std::uint8_t codes[] = {Pairs[i].Plain, Pairs[i].Capital, Pairs[i].Small};
+        for (int k = 0; k < 3; ++k) {
+            const GlyphPicture* glyph = PictureOf(codes[k]);
+            ASSERT_NE(glyph, nullptr) << int{codes[k]};
+            for (int row = 0; row < 8; ++row)
+                for (int column = 0; column < 8; ++column) {
+                    const bool on = glyph->Rows[row][column] == 'X';
+                    expected += on;
+                    const int x = 8 + (i % 2) * 40 + 8 * k + column;
+                    const int y = 8 + (i / 2) * 16 + row;
+                    EXPECT_EQ(GetPixel(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)) == 255, on)
+                        << "glyph " << int{codes[k]} << " row " << row << " column " << column;
+                }
+        }
+    }
+    // And nothing else is lit.
     EXPECT_EQ(lit, expected);
     std::vector<std::uint8_t> bmp = MakeBmp(width, height, pixels);
     const std::uint8_t colours[][3] = {{40, 24, 16}, {64, 48, 40}}; // blue, green, red

@@ -290,3 +290,62 @@ TEST_F(Gamepad, AControllerPluggedInWhileTheGameWaitsIsUsedAtOnce) {
 }
 
 } // namespace
+
+namespace {
+
+SDL_Event KeyDown(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 modifiers, bool repeat) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = keycode;
+    event.key.keysym.mod = modifiers;
+    return event;
+}
+
+SDL_Event Text(const char* utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
+    return event;
+}
+
+// Key events and typed text of one pump reach the game in the order they came.
+TEST_F(Gamepad, KeysAndTextOfOnePumpKeepTheirOrder) {
+    SDL_Event events[] = {KeyDown(SDL_SCANCODE_UP, SDLK_UP, 0, false), Text("h"),
+                          KeyDown(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, false), Text("ab"),
+                          KeyDown(SDL_SCANCODE_LEFT, SDLK_LEFT, 0, true)};
+    for (SDL_Event& event : events)
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    BackendPollEvents();
+    EXPECT_EQ(Describe(TakePresses()),
+              Describe(Expected({Up, KeyPress{'h', 0}, Escape, KeyPress{'a', 0}, KeyPress{'b', 0}, Left})));
+}
+
+// The window's full screen, as the window manager's or as a borderless window laid over the display.
+bool FullScreen() {
+    for (Uint32 id = 1; id < 16; ++id)
+        if (SDL_Window* window = SDL_GetWindowFromID(id))
+            return (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS)) != 0;
+    ADD_FAILURE() << "no window";
+    return false;
+}
+
+// Alt+Enter held down switches once, however long it is held; it is no key of the game's.
+TEST_F(Gamepad, AltEnterHeldDownSwitchesOnce) {
+    const bool before = FullScreen();
+    SDL_Event press = KeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, false);
+    SDL_Event held = KeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, true);
+    ASSERT_EQ(SDL_PushEvent(&press), 1);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(SDL_PushEvent(&held), 1);
+    BackendPollEvents();
+    EXPECT_NE(FullScreen(), before) << "switched once";
+    EXPECT_EQ(WaitingKeyPresses(), 0);
+    ASSERT_EQ(SDL_PushEvent(&press), 1);
+    BackendPollEvents();
+    EXPECT_EQ(FullScreen(), before) << "and back at the next press";
+}
+
+} // namespace

@@ -1,10 +1,8 @@
 #include "harness.h"
 
-#include "crash/debris.h"
 #include "game/entry.h"
 #include "game/state.h"
 #include "platform/keyboard.h"
-#include "platform/random.h"
 
 #include <cstring>
 #include <fstream>
@@ -16,14 +14,6 @@ namespace fs = std::filesystem;
 
 fs::path DistDir() {
     return fs::path(UFO_DIST_DIR);
-}
-
-void ResetEverything() {
-    ResetGraphics();
-    ResetKeyboard();
-    ResetGameState();
-    ResetCrashState();
-    RandomSeed(0);
 }
 
 namespace {
@@ -74,27 +64,12 @@ void StartGraphics() {
     ResetEverything();
     HeadlessStart({});
     fs::current_path(DistDir());
-    std::int16_t driver = InstallUserDriver(BuiltInDriverName, nullptr);
-    std::int16_t mode = 0;
-    InitGraph(driver, mode, "");
-    SetGraphMode(Mode640x480x256);
+    StartGraphicsMode();
 }
 
 void StartScene(const Scenario& scenario) {
     Prepare(scenario);
     StartUp();
-}
-
-void PlaceCraft(double x, double y, double vx, double vy) {
-    RestoreBackground(Craft.X, Craft.Y, Craft);
-    CraftX = x;
-    CraftY = y;
-    CraftVX = vx;
-    CraftVY = vy;
-    const auto left = static_cast<std::int16_t>(x);
-    const auto top = static_cast<std::int16_t>(y);
-    SaveBackground(left, top, Craft);
-    DrawSprite(left, top, Craft);
 }
 
 GameFolder::GameFolder() {

@@ -3,6 +3,7 @@
 
 #include "platform/graphics.h"
 #include "backends/headless/headless.h"
+#include "tests/game_start.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -40,9 +41,6 @@ inline Scenario FolderScenario(const std::filesystem::path& directory) {
     return scenario;
 }
 
-// Every global of the game and of the platform back to zero, as at program start.
-void ResetEverything();
-
 // Runs entry (the whole game unless told otherwise) from a fresh start.
 Outcome RunScenario(const Scenario& scenario, void (*entry)() = nullptr);
 
@@ -54,10 +52,6 @@ void StartGraphics();
 void StartScene(const Scenario& scenario);
 // Runs a routine that may end the program, as RunScenario does.
 Outcome RunRoutine(const std::function<void()>& routine);
-
-// Takes the craft off the screen and sets it down elsewhere with new speeds, as if it had flown
-// there; for tests that start a flight somewhere else.
-void PlaceCraft(double x, double y, double vx, double vy);
 
 // Key presses as the keyboard gives them.
 constexpr KeyPress CharKey(char ch) {

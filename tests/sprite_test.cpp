@@ -284,11 +284,7 @@ class DrawingTest : public ::testing::Test {
     // The scene with the sprite's picture laid at (x, y).
     ScreenCopy SceneWithSprite(int x, int y) const {
         ScreenCopy expected = scene;
-        for (int r = 0; r < sprite.Height; ++r)
-            for (int c = 0; c < sprite.Width; ++c)
-                if (sprite.Image[c][r] != 255 && x + c >= 0 && x + c < ScreenWidth && y + r >= 0 &&
-                    y + r < ScreenHeight)
-                    expected[static_cast<std::size_t>((y + r) * ScreenWidth + x + c)] = sprite.Image[c][r];
+        LaySprite(expected, sprite, x, y);
         return expected;
     }
     Sprite sprite{};

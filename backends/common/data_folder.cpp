@@ -22,12 +22,18 @@ bool PaletteInCurrentDirectory() {
 }
 
 bool UseDataFolderWhenMissing(const char* folder) {
-    if (PaletteInCurrentDirectory()) return false;
-    if (chdir(folder) != 0) {
-        FileUseDataFolder(folder, errno);
+    // Named in the diagnostics, as the player may not know where the game was started.
+    static char current[4096];
+    if (getcwd(current, sizeof current) == nullptr) std::strcpy(current, "(unknown)");
+    if (PaletteInCurrentDirectory()) {
+        FileNameCurrentFolder(current);
         return false;
     }
-    FileUseDataFolder(folder, 0);
+    if (chdir(folder) != 0) {
+        FileUseDataFolder(folder, errno, "the game's data folder", current);
+        return false;
+    }
+    FileUseDataFolder(folder, 0, "the game's data folder", current);
     return true;
 }
 
@@ -64,16 +70,19 @@ bool DataFolderBeside(const char* program, const char* relative, char* folder, s
     return true;
 }
 
-void UseInstalledDataFolder() {
-#ifdef UFO_DATA_FROM_PROGRAM
+void UseInstalledDataFolder(const char* relative) {
+#ifndef _WIN32
+    if (relative == nullptr) return;
     // The program's own path, so that an installation works wherever its prefix was put.
     static char program[4096], folder[4096];
     const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
     if (length > 0) program[length] = '\0';
-    if (length <= 0 || !DataFolderBeside(program, UFO_DATA_FROM_PROGRAM, folder, sizeof folder)) {
+    if (length <= 0 || !DataFolderBeside(program, relative, folder, sizeof folder)) {
         BackendWriteDiagnostic("ufo: cannot tell where the program is installed\n");
         return;
     }
     UseDataFolderWhenMissing(folder);
+#else
+    (void)relative;
 #endif
 }

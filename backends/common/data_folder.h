@@ -20,6 +20,11 @@ bool UseDataFolderWhenMissing(const char* folder);
 // False when it does not fit in capacity bytes.
 bool DataFolderBeside(const char* program, const char* relative, char* folder, std::size_t capacity);
 
-// The installed program's data folder lies at a fixed place beside the program's own folder;
-// programs outside an installation read the current directory only.
-void UseInstalledDataFolder();
+// The installed program's data folder, relative to the program's own folder; nullptr for a program
+// outside an installation, which reads the current directory only. Each program links its own
+// (install_place.cpp).
+extern const char* const InstalledDataFolder;
+
+// The installed program's data folder lies at a fixed place beside the program's own folder
+// (relative, from InstalledDataFolder); nullptr leaves the game in the current directory.
+void UseInstalledDataFolder(const char* relative);

@@ -122,15 +122,12 @@ void NoDisplay(bool cutOff, const char* fallback) {
     BackendWriteDiagnostic(line.c_str());
 }
 
-// The GL drivers reserve hundreds of megabytes of address space as they start (a thread and its
-// stack for every core, code made on the fly) and crash where a limit refuses them, instead of
-// failing; under such a limit only SDL's own renderer is tried.
+// Under an address-space limit too small for the GL drivers only SDL's own renderer is tried.
 bool AcceleratedMayStart() {
 #if defined(__unix__) || defined(__APPLE__)
-    constexpr rlim_t GlNeeds = rlim_t{4} << 30;
     rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < GlNeeds)
-        return false;
+    if (getrlimit(RLIMIT_AS, &limit) == 0)
+        return AcceleratedFits(limit.rlim_cur != RLIM_INFINITY, static_cast<std::uint64_t>(limit.rlim_cur));
 #endif
     return true;
 }
@@ -275,17 +272,13 @@ void PumpEvents(bool withWindowChanges) {
         CatchUp(Win.DisplayConnection);
         ReleaseWindowChanges(Win.DisplayConnection);
     }
-    // Keys go to SDL a handful at a time (it searches the queue at every release); a flood is
-    // taken whole, but never more of it than was there when the pump began.
-    constexpr int KeysAtOnce = 32;
-    constexpr int MostRounds = 1024 / KeysAtOnce + 1;
-    for (int round = 0; round < MostRounds; ++round) {
-        ReleaseKeys(Win.DisplayConnection, KeysAtOnce);
-        SDL_Event event;
-        while (SDL_PollEvent(&event) != 0)
-            if (!GamepadHandleEvent(event)) HandleEvent(event);
-        if (!KeysWaiting()) break;
-    }
+    TakeKeysInRounds([](int most) { ReleaseKeys(Win.DisplayConnection, most); },
+                     [] {
+                         SDL_Event event;
+                         while (SDL_PollEvent(&event) != 0)
+                             if (!GamepadHandleEvent(event)) HandleEvent(event);
+                     },
+                     [] { return KeysWaiting(); });
     GamepadRepeat(SDL_GetTicks());
 }
 

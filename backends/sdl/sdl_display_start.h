@@ -1,6 +1,19 @@
 // Opening the display: a time limit on it, and what to tell the player when it fails.
 #pragma once
 
+#include <cstdint>
+
+// The GL drivers reserve hundreds of megabytes of address space as they start (a thread and its
+// stack for every core, code made on the fly) and crash where a limit refuses them, instead of
+// failing; under a limit below this only SDL's own renderer is tried.
+constexpr std::uint64_t GlAddressSpaceNeeds = std::uint64_t{4} << 30;
+
+// Whether the accelerated renderer may be tried under the process's address-space limit
+// (limited false: none).
+constexpr bool AcceleratedFits(bool limited, std::uint64_t limitBytes) {
+    return !limited || limitBytes >= GlAddressSpaceNeeds;
+}
+
 #include <string>
 
 // How long the display may take to answer before the game gives up on it.

@@ -16,3 +16,19 @@ int TranslateTextInput(const char* utf8, Uint16 modifiers, KeyPress* presses, in
 
 // Alt+Enter switches between a window and the full screen; it never reaches the game.
 bool IsFullscreenToggle(SDL_Keycode keycode, Uint16 modifiers);
+
+// Keys go to SDL a handful at a time (it searches its queue at every release); a flood is taken
+// whole, but never more of it than the key store holds (1024), so that one pump ends.
+constexpr int KeysAtOnce = 32;
+constexpr int MostKeyRounds = 1024 / KeysAtOnce + 1;
+
+// Takes the keys held back in rounds: each hands at most KeysAtOnce of them on (release(most)) and
+// takes the events that came (take()), until none are held back (waiting()) or MostKeyRounds.
+template <typename Release, typename Take, typename Waiting>
+void TakeKeysInRounds(Release release, Take take, Waiting waiting) {
+    for (int round = 0; round < MostKeyRounds; ++round) {
+        release(KeysAtOnce);
+        take();
+        if (!waiting()) break;
+    }
+}

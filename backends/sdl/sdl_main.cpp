@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     // stays the game's.
     std::signal(SIGPIPE, SIG_IGN);
     if (const int exitCode = AnswerArguments(argc, argv); exitCode >= 0) return exitCode;
-    UseInstalledDataFolder();
+    UseInstalledDataFolder(InstalledDataFolder);
     RunGame();
     return 0;
 }

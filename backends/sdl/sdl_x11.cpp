@@ -93,15 +93,11 @@ int LooseCount = 0;
 WireToEvent KeyConvert[2] = {nullptr, nullptr};
 WireToEvent DestroyConvert = nullptr;
 
-// A storm: more changes of the window in a short while than any hand makes. While it lasts the
-// changes stay held and nothing is presented, because SDL's handling of a change and every present
-// ask the server for an answer, which comes only after the storm it is busy with.
-constexpr std::int64_t StormSpanNs = 100'000'000;
-constexpr unsigned long StormChanges = 64; // a window dragged about makes about 6 in that time
+// While a storm lasts the changes stay held and nothing is presented, because SDL's handling of a
+// change and every present ask the server for an answer, which comes only after the storm it is
+// busy with.
 unsigned long ChangesSeen = 0;
-unsigned long ChangesAtSpanStart = 0;
-std::int64_t SpanStartNs = 0;
-bool Raging = false;
+StormCount Storm;
 // Reading the storm itself (a hundred thousand events a second) would still cost the frames their
 // time, so while it rages the window stops listening for its changes, and listens again now and
 // then to see whether the storm is over. Then it asks once where the window is and how big.
@@ -214,31 +210,22 @@ bool WindowStorm() {
         // A storm that goes on shows itself again within a span.
         Listen(ListeningMask);
         Deaf = false;
-        ChangesAtSpanStart = ChangesSeen;
-        SpanStartNs = now;
+        Storm.ChangesAtSpanStart = ChangesSeen;
+        Storm.SpanStartNs = now;
         return true;
     }
     // Only changes seen since the window listens again can make it stop listening.
-    bool seen = false;
-    if (now - SpanStartNs >= StormSpanNs) {
-        Raging = ChangesSeen - ChangesAtSpanStart > StormChanges * static_cast<unsigned long>((now - SpanStartNs) / StormSpanNs);
-        seen = Raging;
-        ChangesAtSpanStart = ChangesSeen;
-        SpanStartNs = now;
-    } else if (ChangesSeen - ChangesAtSpanStart > StormChanges) {
-        Raging = true;
-        seen = true;
-    }
+    const bool seen = LookForStorm(Storm, ChangesSeen, now);
     if (seen && Connection != nullptr && ListeningMask != 0) {
         Listen(ListeningMask & ~StormMasks);
         Deaf = true;
         Missed = true;
         DeafSinceNs = now;
-    } else if (!Raging && Missed) {
+    } else if (!Storm.Raging && Missed) {
         Missed = false;
         AskWhereTheWindowIs();
     }
-    return Raging;
+    return Storm.Raging;
 }
 
 void ReleaseWindowChanges(void* connection) {
@@ -352,3 +339,19 @@ bool WaitForDisplay(void*, int, bool) {
 }
 
 #endif
+
+// Plain counting: the same with or without X beneath SDL.
+bool LookForStorm(StormCount& count, unsigned long changesSeen, std::int64_t nowNs) {
+    if (nowNs - count.SpanStartNs >= StormSpanNs) {
+        const auto spans = static_cast<unsigned long>((nowNs - count.SpanStartNs) / StormSpanNs);
+        count.Raging = changesSeen - count.ChangesAtSpanStart > StormChanges * spans;
+        count.ChangesAtSpanStart = changesSeen;
+        count.SpanStartNs = nowNs;
+        return count.Raging;
+    }
+    if (changesSeen - count.ChangesAtSpanStart > StormChanges) {
+        count.Raging = true;
+        return true;
+    }
+    return false;
+}

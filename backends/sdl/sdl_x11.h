@@ -2,6 +2,8 @@
 // backend because the X headers' names (Display, Window, ...) clash with the game's own.
 #pragma once
 
+#include <cstdint>
+
 struct SDL_Window;
 
 // Before SDL starts video: from then on an X error reported once the game has ended is noted on
@@ -31,6 +33,20 @@ bool KeysWaiting();
 // Reads what the display has sent so far (a flood of keys, a storm of changes), within a few
 // milliseconds; only the keys typed last and the latest changes are kept of it.
 void CatchUp(void* connection);
+
+// A storm: more changes of the window in a short while than any hand makes. Counted over spans of
+// StormSpanNs: more than StormChanges in one span (or on average over a longer one, when nobody
+// looked in between) is a storm; a span with fewer ends it.
+constexpr std::int64_t StormSpanNs = 100'000'000;
+constexpr unsigned long StormChanges = 64; // a window dragged about makes about 6 in that time
+struct StormCount {
+    unsigned long ChangesAtSpanStart = 0;
+    std::int64_t SpanStartNs = 0;
+    bool Raging = false;
+};
+// Looks at the count of changes seen so far at nowNs: true when this look found a storm (which
+// Raging then keeps until a calm span).
+bool LookForStorm(StormCount& count, unsigned long changesSeen, std::int64_t nowNs);
 
 // Whether the window's changes come faster than any hand makes them. Presents wait while it lasts:
 // each asks the server for an answer, which it gives only after the storm.

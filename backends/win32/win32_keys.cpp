@@ -105,3 +105,7 @@ unsigned XInputControls(std::uint16_t buttons) {
         if ((buttons & 1u << bit) != 0) controls |= PadBit(Controls[bit]);
     return controls;
 }
+
+Win32Area FullscreenArea(const Win32Monitor& monitor) {
+    return monitor.Whole;
+}

@@ -25,6 +25,19 @@ bool TranslateWin32KeyDown(std::uint8_t scanCode, bool extended, unsigned virtua
 // lacks, for control characters (the key-down message gave those) and for surrogate halves.
 bool TranslateWin32Char(std::uint16_t unit, KeyPress& press);
 
+// A rectangle of the desktop, as RECT holds it.
+struct Win32Area {
+    long Left, Top, Right, Bottom;
+};
+// What the system tells of a monitor (MONITORINFO): the whole of it, and what the taskbar and the
+// docked bars leave of it.
+struct Win32Monitor {
+    Win32Area Whole;
+    Win32Area Work;
+};
+// Where the full screen lies: over the whole monitor, the taskbar's strip included.
+Win32Area FullscreenArea(const Win32Monitor& monitor);
+
 // A pad's buttons as XInput reports them (wButtons, a bit each) as the PadBit of the controls
 // they stand for (gamepad_keys.h).
 unsigned XInputControls(std::uint16_t buttons);

@@ -8,24 +8,29 @@
 namespace {
 
 TEST(Cp437Text, TheGamesTextsBecomeUtf8AndBackUnchanged) {
-    const char* const texts[] = {
-        "Ufo - leszálltál (kilépés: Esc vagy Enter)",
-        "Gratulálok sikeresen leszálltál!",
-        "Üzemanyag : ",
-        "A játék elindításához nyomj meg egy gombot!",
-        "░▒▓│┤╡",
-        "αßΓπ ≡±≥≤ ⌠⌡÷≈°∙·√ⁿ²■",
-        "",
+    // Each text with its characters (one code page 437 byte each) and its UTF-8 bytes.
+    const struct {
+        const char* Utf8;
+        int Characters;
+        std::size_t Bytes;
+    } texts[] = {
+        {"Ufo - leszálltál (kilépés: Esc vagy Enter)", 42, 46},
+        {"Gratulálok sikeresen leszálltál!", 32, 35},
+        {"Üzemanyag : ", 12, 13},
+        {"A játék elindításához nyomj meg egy gombot!", 43, 48},
+        {"░▒▓│┤╡", 6, 18},
+        {"αßΓπ ≡±≥≤ ⌠⌡÷≈°∙·√ⁿ²■", 21, 50},
+        {"", 0, 0},
     };
-    for (const char* utf8 : texts) {
+    for (const auto& text : texts) {
         std::uint8_t cp437[256] = {};
-        const int count = Utf8ToCp437(utf8, cp437, 255);
+        const int count = Utf8ToCp437(text.Utf8, cp437, 255);
         char back[512];
         const std::size_t length = Cp437ToUtf8(reinterpret_cast<const char*>(cp437), back, sizeof back);
-        EXPECT_STREQ(back, utf8);
-        EXPECT_STREQ(Utf8Text(reinterpret_cast<const char*>(cp437)).CStr(), utf8);
-        EXPECT_EQ(length, std::string(utf8).size()) << utf8;
-        EXPECT_LT(count, static_cast<int>(length) + 1) << utf8;
+        EXPECT_STREQ(back, text.Utf8);
+        EXPECT_STREQ(Utf8Text(reinterpret_cast<const char*>(cp437)).CStr(), text.Utf8);
+        EXPECT_EQ(length, text.Bytes) << text.Utf8;
+        EXPECT_EQ(count, text.Characters) << text.Utf8;
     }
 }
 

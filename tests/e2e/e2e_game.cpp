@@ -3,6 +3,7 @@
 //   UFO_E2E_START="x y vx vy"          at (x, y) with that velocity
 //   UFO_E2E_ABOVE_GROUND="x gap vx vy" gap rows above the ground under x
 // Without either it is exactly the shipped game.
+#include "backends/backend.h"
 #include "backends/common/clock.h"
 #include "game/entry.h"
 #include "game/flight.h"
@@ -10,8 +11,10 @@
 #include "game/world.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
+#include "platform/timing.h"
 #include "backends/common/standard_streams.h"
 #include "sprite/sprite.h"
+#include "tests/game_start.h"
 
 #include <csignal>
 #include <cstdio>
@@ -22,16 +25,17 @@
 
 // UFO_E2E_FRAMES names a file that gets a line "frames nanoseconds" every 10 frames, from the
 // game's own clock: the window tests measure the frame rate with it while the display is stormed.
-// The build links every call of BackendPause through here.
-extern "C" void __real__Z12BackendPausei(int ms);
-extern "C" void __wrap__Z12BackendPausei(int ms) {
+namespace {
+
+// Every pause of the game goes through here (PauseHook).
+void LoggedPause(int ms) {
     static int log = -2;
     static long frames = 0;
     if (log == -2) {
         const char* path = std::getenv("UFO_E2E_FRAMES");
         log = path == nullptr ? -1 : open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
     }
-    __real__Z12BackendPausei(ms);
+    BackendPause(ms);
     if (log >= 0 && ++frames % 10 == 0) {
         char line[64];
         const int length = std::snprintf(line, sizeof line, "%ld %lld\n", frames,
@@ -39,8 +43,6 @@ extern "C" void __wrap__Z12BackendPausei(int ms) {
         if (write(log, line, static_cast<std::size_t>(length)) < 0) log = -1;
     }
 }
-
-namespace {
 
 bool ReadStart(const char* name, double (&values)[4]) {
     const char* text = std::getenv(name);
@@ -52,19 +54,10 @@ bool ReadStart(const char* name, double (&values)[4]) {
     return true;
 }
 
-void PlaceCraft(double x, double y, double vx, double vy) {
-    RestoreBackground(static_cast<std::int16_t>(CraftX), static_cast<std::int16_t>(CraftY), Craft);
-    CraftX = x;
-    CraftY = y;
-    CraftVX = vx;
-    CraftVY = vy;
-    SaveBackground(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), Craft);
-    DrawSprite(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), Craft);
-}
-
 } // namespace
 
 int main() {
+    PauseHook = LoggedPause;
     OpenClosedStandardStreams();
     std::signal(SIGPIPE, SIG_IGN); // as the shipped game
     double start[4] = {};

@@ -3,11 +3,10 @@ lines without a display, and the command line, with the real game."""
 
 import os
 import subprocess
-import time
 import unittest
 
 import ufo_window
-from ufo_window import LANDED, LANDED_AT, PIC_H, PIC_W, WindowTest, main, wait_for
+from ufo_window import LANDED, LANDED_AT, PIC_H, PIC_W, WindowTest, main, stays, wait_for
 
 LANDED_TITLE = "Ufo - leszálltál (kilépés: Esc vagy Enter)"
 
@@ -27,11 +26,8 @@ class LastPicture(WindowTest):
 
     def assert_stays(self, session, game, picture, what):
         """The game still runs and its window still shows the picture of the landing."""
-        # Long enough for a game that ends on the key to have gone.
-        deadline = time.monotonic() + 0.5
-        while time.monotonic() < deadline:
-            self.assertTrue(game.alive(), f"the picture went after {what}")
-            time.sleep(0.05)
+        # Watched long enough for a game that ends on the key to have gone.
+        stays(game.alive, 0.5, what=f"the game after {what}")
         shown = session.picture_at(*picture.place())
         self.assertEqual(shown.read_text(*LANDED_AT, len(LANDED)), LANDED, f"after {what}")
         self.assert_same_picture(shown, picture, f"the last picture after {what}")

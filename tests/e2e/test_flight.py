@@ -3,7 +3,7 @@ flickering beside the craft, and the gauge counts the fuel down."""
 
 import time
 
-from ufo_window import CRAFT_START, PROMPT, PROMPT_AT, WindowTest, main, wait_for
+from ufo_window import CRAFT_START, PROMPT, PROMPT_AT, WindowTest, main, stays, wait_for
 
 
 class HeldKeys(WindowTest):
@@ -36,9 +36,15 @@ class Flight(HeldKeys):
         for key in ("a", "Down"):  # a character, and an extended key with its two codes
             with self.subTest(key=key):
                 game, first = self.launch()
-                time.sleep(0.5)
-                still = self.session.picture_at(*first.place())
-                self.assert_same_picture(still, first, "the picture before any key")
+                looks = []
+
+                def unchanged():
+                    looks.append(self.session.picture_at(*first.place()))
+                    self.assert_same_picture(looks[-1], first, "the picture before any key")
+                    return True
+
+                stays(unchanged, 0.5, what="the picture before any key")
+                still = looks[-1]
                 self.assertEqual(still.read_text(*PROMPT_AT, len(PROMPT)), PROMPT)
                 self.assertEqual(still.find_sprite(self.files.craft), [CRAFT_START])
 

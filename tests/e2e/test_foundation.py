@@ -5,7 +5,7 @@ the way the game always did (a missing display: test_ending.Console)."""
 import os
 import tempfile
 
-from ufo_window import (CRAFT_START, GAUGE, GROUND, PAD_RIMS, PIC_H, PIC_W, PROMPT, PROMPT_AT, SKY,
+from ufo_window import (CRAFT_START, GAME_TITLE, GAUGE, GROUND, PAD_RIMS, PIC_H, PIC_W, PROMPT, PROMPT_AT, SKY,
                         SLOPE_RIMS, WHITE, WindowTest, copy_dist, main, pad_heights, pad_tops, wait_for)
 
 
@@ -107,7 +107,7 @@ class Endings(WindowTest):
         self.assertEqual(self.session.close_button(), 0, "the window does not take WM_DELETE_WINDOW")
         self.assert_ends_with(game, 0)
         self.assertEqual(game.stdout(), b"")
-        wait_for(lambda: not self.session.windows_named("^Ufo$"), 5, what="the window to go")
+        wait_for(lambda: not self.session.windows_named(GAME_TITLE), 5, what="the window to go")
 
     def test_a_lost_display_ends_the_game_instead_of_hanging(self):
         game, _ = self.launch()

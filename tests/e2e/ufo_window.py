@@ -15,14 +15,15 @@ import select
 import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from support.game_files import GameFiles  # noqa: E402
 from support.screen import (GAUGE, GROUND, LANDED, LANDED_AT, PIC_H, PIC_W, PROMPT, PROMPT_AT,  # noqa: E402,F401
-                            SKY, WHITE, Picture, window_shot)
-from support.waiting import wait_for  # noqa: E402
-from support.xserver import GameProcess, START_ATTEMPTS, XvfbServer, refused_display  # noqa: E402
+                            SKY, WHITE, Picture, showing_prompt, window_shot)
+from support.waiting import changes, stays, wait_for  # noqa: E402,F401
+from support.xserver import GAME_TITLE, GameProcess, START_ATTEMPTS, XvfbServer, refused_display  # noqa: E402,F401
 
 SCREEN_W, SCREEN_H = 1280, 1024
 
@@ -218,10 +219,6 @@ class Session(XvfbServer):
         self.helpers.append(proc)
         return proc
 
-    def windows_named(self, pattern):
-        result = self.run("xdotool", "search", "--name", pattern, check=False)
-        return [int(w) for w in result.stdout.split()]
-
     def geometry(self, window):
         """(x, y, width, height, viewable) of a window, from xwininfo."""
         info = self.run("xwininfo", "-id", str(window), check=False).stdout.decode()
@@ -283,24 +280,16 @@ class Session(XvfbServer):
             if not game.alive():
                 raise AssertionError(f"the game ended early with {game.proc.returncode}: {game.stderr()!r}; "
                                      f"the X server said: {self.server_log()[-2000:]!r}")
-            windows = self.windows_named("^Ufo$")
-            if len(windows) != 1:
-                seen.append(f"{len(windows)} windows titled Ufo")
+            window = self.game_window(seen, visible=False)
+            if window is None:
                 return None
-            geometry = self.geometry(windows[0])
+            geometry = self.geometry(window)
             if geometry is None or not geometry[4]:
                 seen.append(f"window geometry {geometry}")
                 return None
-            game.window = windows[0]
-            picture = self.picture(game)
-            if picture is None:
-                seen.append("no picture in the window")
-                return None
-            if not picture.shows_prompt():
-                seen.append(f"picture at {picture.place()} with {picture.unknown} pixels not in the palette; "
-                            f"the prompt reads {picture.read_text(*PROMPT_AT, len(PROMPT))!r}")
-                return None
-            return geometry, picture
+            game.window = window
+            picture = showing_prompt(self.picture(game), seen)
+            return picture and (geometry, picture)
 
         geometry, picture = wait_for(shown, timeout, what="the game's window and prompt", seen=seen)
         # Keys go to the window under the pointer when nobody manages focus.
@@ -321,6 +310,40 @@ class Session(XvfbServer):
         return wait_for(started, 5, what="the prompt to go", seen=seen)
 
 
+class FrameLog:
+    """The test build's own count of the game's frames: with setting() among its start settings,
+    the game writes a line "frames nanoseconds" every 10 frames, from its own clock."""
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, "frames")
+
+    def setting(self):
+        return {"UFO_E2E_FRAMES": self.path}
+
+    def marks(self):
+        """(frames, seconds) of every line written so far."""
+        try:
+            with open(self.path) as lines:
+                return [(int(f), int(ns) / 1e9) for f, ns in (line.split() for line in lines if line.count(" ") == 1)]
+        except FileNotFoundError:
+            return []
+
+    def count(self):
+        marks = self.marks()
+        return marks[-1][0] if marks else 0
+
+    def wait_frames(self, more, timeout=10, what=None):
+        """Waits until the game has run that many more frames: what it had to read by then, it has read."""
+        target = self.count() + more
+        seen = []
+
+        def reached():
+            seen.append(self.count())
+            return seen[-1] >= target
+
+        wait_for(reached, timeout, what=what or f"{more} more frames", seen=seen)
+
+
 def copy_dist(into):
     folder = os.path.join(into, "dist")
     shutil.copytree(PATHS.dist, folder)
@@ -335,6 +358,11 @@ class WindowTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.files = GameFiles(PATHS.dist)
+
+    def frame_log(self):
+        folder = tempfile.mkdtemp(prefix="ufo-frames-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        return FrameLog(folder)
 
     def new_session(self, **options):
         session = Session.started(self.files, **options)
@@ -378,6 +406,14 @@ class WindowTest(unittest.TestCase):
             y, x = divmod(differ[0], PIC_W)
             self.fail(f"{what}: {len(differ)} pixels differ, the first at ({x}, {y}): "
                       f"{shown.idx[differ[0]]} instead of {expected.idx[differ[0]]}")
+
+    def next_picture(self, session, place, earlier, timeout=5, what="the picture to change"):
+        """The picture at place, scale, once it is not the earlier one any more."""
+        def changed():
+            picture = session.picture_at(*place)
+            return picture if picture.idx != earlier.idx else None
+
+        return wait_for(changed, timeout, what=what)
 
     def assert_changed(self, later, earlier, what="the picture stopped changing"):
         self.assertTrue(later.idx != earlier.idx, what)

@@ -4,7 +4,8 @@ time the start prompt must show in the palette's exact colours, and Esc in fligh
 with 0. Run as root, it also locks the data folder and starts the game as another user, who must be
 told which folder could not be read and why.
 
-Usage: installed_game.py --game /usr/games/ufo --desktop <entry> --data <data folder> [--font <glyphs>]
+Usage: UFO_GAME_FACTS=<build>/game-facts.json installed_game.py --game /usr/games/ufo --desktop <entry>
+         --data <data folder>
 """
 
 import argparse
@@ -20,8 +21,8 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from support.game_files import FONT_SOURCE, GameFiles  # noqa: E402
-from support.screen import PROMPT, PROMPT_AT, SKY, WHITE, Picture, window_shot  # noqa: E402
+from support.game_files import GameFiles  # noqa: E402
+from support.screen import PROMPT, PROMPT_AT, SKY, WHITE, Picture, showing_prompt, window_shot  # noqa: E402
 from support.waiting import wait_for  # noqa: E402
 from support.xserver import START_ATTEMPTS, GameProcess, ServerStartError, XvfbServer  # noqa: E402
 
@@ -42,7 +43,7 @@ class InstalledGame(unittest.TestCase):
     def play(self, command, folder, palette):
         """Starts the game, checks its start screen against the palette, starts the flight and ends
         it with Esc."""
-        files = GameFiles(ARGS.data, palette=palette, font=ARGS.font)
+        files = GameFiles(ARGS.data, palette=palette)
         for attempt in range(1, START_ATTEMPTS + 1):
             display = XvfbServer.started((SCREEN_W, SCREEN_H))
             self.addCleanup(display.close)
@@ -100,18 +101,11 @@ class InstalledGame(unittest.TestCase):
                     # The display refused the game's connection: a fault of the machine's load.
                     raise ServerStartError(f"the game could not open its display: {game.said()}")
                 raise AssertionError(f"the game ended early with {game.proc.returncode}: {game.said()}")
-            windows = display.visible_windows("^Ufo$")
-            if len(windows) != 1:
-                seen.append(f"{len(windows)} visible windows titled Ufo")
+            window = display.game_window(seen)
+            if window is None:
                 return None
-            picture = Picture.found(files, window_shot(display, windows[0]))
-            if picture is None:
-                seen.append("no picture in the window")
-                return None
-            if not picture.shows_prompt():
-                seen.append("no prompt yet")
-                return None
-            return windows[0], picture
+            picture = showing_prompt(Picture.found(files, window_shot(display, window)), seen)
+            return picture and (window, picture)
 
         window, picture = wait_for(shown, 20, "the game's window and prompt", seen)
         display.point_at(window)
@@ -187,7 +181,8 @@ class InstalledGame(unittest.TestCase):
         self.assertEqual(code, 13, said)
         self.assertEqual(game.stdout(), b"Runtime error 013 at 0100:002B.\r\n", said)
         folder_named = os.path.normpath(ARGS.data)
-        self.assertIn(f"ufo: Ufo.pal: cannot open: not in the current directory, and the game's data folder "
+        self.assertIn(f"ufo: Ufo.pal: cannot open: not in the current directory {os.path.realpath(folder)}, "
+                      f"and the game's data folder "
                       f"{folder_named} cannot be read: Permission denied (error 13)".encode(), game.stderr(), said)
 
 
@@ -196,7 +191,6 @@ def main():
     parser = argparse.ArgumentParser(add_help=False)
     for option in ("--game", "--desktop", "--data"):
         parser.add_argument(option, required=True)
-    parser.add_argument("--font", default=FONT_SOURCE)
     ARGS, rest = parser.parse_known_args()
     # Stopped from outside, the running test still ends its game and its server, and no other starts.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))

@@ -1,18 +1,12 @@
 """The game's own files as a test reads them: the palette as the screen shows it, the pictures as
-palette indexes, and the font from its source."""
+palette indexes, and the font the game draws with."""
 
 import os
-import re
 import struct
 
-SEE_THROUGH = 255
-FONT_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "font_glyphs.inc")
+from .facts import DAC, FACTS, GLYPHS, decode, encode
 
-
-def dac(v):
-    # The VGA DAC takes six bits per component; the screen widens them to eight.
-    v &= 0x3F
-    return (v << 2) | (v >> 4)
+SEE_THROUGH = FACTS["colors"]["see_through"]
 
 
 class Palette:
@@ -23,7 +17,7 @@ class Palette:
             raw = source.read()
         if len(raw) != 768:
             raise ValueError(f"{path}: {len(raw)} bytes, expected 768")
-        self.colours = [dac(raw[3 * i]) << 16 | dac(raw[3 * i + 1]) << 8 | dac(raw[3 * i + 2]) for i in range(256)]
+        self.colours = [DAC[raw[3 * i]] << 16 | DAC[raw[3 * i + 1]] << 8 | DAC[raw[3 * i + 2]] for i in range(256)]
         self.index_of = {rgb: i for i, rgb in enumerate(self.colours)}
         if len(self.index_of) != 256:
             raise ValueError(f"{path}: colours are not all different; screenshots could not be read back")
@@ -66,16 +60,11 @@ def load_bmp(path):
 
 
 class Font:
-    """The game's 8 x 8 glyphs from their source, by code page 437 byte."""
+    """The game's 8 x 8 glyphs by code page 437 byte, each 8 row masks with the leftmost pixel in
+    the top bit."""
 
-    def __init__(self, path=FONT_SOURCE):
-        with open(path, encoding="utf-8") as source:
-            text = source.read()
-        self.glyphs = {}
-        for code, body in re.findall(r"\{0x([0-9A-Fa-f]{2}),\s*\{((?:\s*\"[.X]{8}\",?){8})\s*\}\}", text):
-            self.glyphs[int(code, 16)] = tuple(re.findall(r"\"([.X]{8})\"", body))
-        if len(self.glyphs) < 90:
-            raise ValueError(f"{path}: only {len(self.glyphs)} glyphs found")
+    def __init__(self):
+        self.glyphs = GLYPHS
         # Reading back, a glyph shared by several codes reads as the first printable one.
         self.code_of = {}
         for code in sorted(self.glyphs, key=lambda c: (c < 0x20, c)):
@@ -84,23 +73,27 @@ class Font:
     def text_pixels(self, text, x, y):
         """The lit pixels of a text at (x, y), and the cells it covers (inclusive corners)."""
         lit = set()
-        for i, code in enumerate(text.encode("cp437")):
+        for i, code in enumerate(encode(text)):
             if code not in self.glyphs:
                 raise ValueError(f"no glyph for 0x{code:02X}")
             for r, row in enumerate(self.glyphs[code]):
-                lit.update((x + 8 * i + c, y + r) for c, bit in enumerate(row) if bit == "X")
+                lit.update((x + 8 * i + c, y + r) for c in range(8) if row & (0x80 >> c))
         return lit, (x, y, x + 8 * len(text) - 1, y + 7)
+
+    def read(self, cells):
+        """The text of a row of cells, each 8 row masks; a cell that is no glyph reads as "?"."""
+        return decode(self.code_of.get(tuple(rows), ord("?")) for rows in cells)
 
 
 class GameFiles:
     """What a test needs to know about the game's pictures, colours and font: from the folder the
     game reads them from (palette: another palette file that the game is given instead)."""
 
-    def __init__(self, folder, palette=None, font=FONT_SOURCE):
+    def __init__(self, folder, palette=None):
         self.folder = folder
         self.palette = Palette(palette or os.path.join(folder, "Ufo.pal"))
         self.craft = load_bmp(os.path.join(folder, "ufo.bmp"))
         self.flames = {stem: [load_bmp(os.path.join(folder, f"{stem}{n}.bmp")) for n in (1, 2)]
                        for stem in ("firedn", "firelt", "firert")}
         self.pieces = [load_bmp(os.path.join(folder, f"crash{n}.bmp")) for n in range(1, 15)]
-        self.font = Font(font)
+        self.font = Font()

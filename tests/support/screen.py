@@ -2,25 +2,25 @@
 indexes, and what the game's screen shows where."""
 
 import array
-import re
 import struct
 import sys
 import zlib
 
+from .facts import FACTS, fuel_of
 from .game_files import SEE_THROUGH
 
-PIC_W, PIC_H = 640, 480
-SKY = 227
-GROUND = 115
-WHITE = 255
-GAUGE = (0, 469, 150, 479)  # inclusive corners
-PROMPT_AT = (150, 150)
-PROMPT = "A játék elindításához nyomj meg egy gombot!"
-LANDED_AT = (200, 150)
-LANDED = "Gratulálok sikeresen leszálltál!"
+PIC_W, PIC_H = FACTS["screen"]["width"], FACTS["screen"]["height"]
+SKY = FACTS["colors"]["sky"]
+GROUND = FACTS["colors"]["ground"]
+WHITE = FACTS["colors"]["text"]
+GAUGE = tuple(FACTS["gauge"]["box"])  # inclusive corners
+PROMPT_AT = tuple(FACTS["prompt"]["at"])
+PROMPT = FACTS["prompt"]["text"]
+LANDED_AT = tuple(FACTS["landed"]["at"])
+LANDED = FACTS["landed"]["text"]
 # Where each flame picture sits from the craft's corner: below for the up arrow, on the left for the
 # right arrow, on the right for the left arrow.
-FLAME_OFFSETS = {"firedn": (6, 48), "firelt": (-20, 10), "firert": (36, 10)}
+FLAME_OFFSETS = {stem: tuple(offset) for stem, offset in FACTS["flames"].items()}
 
 
 class Shot:
@@ -74,6 +74,18 @@ def parse_xwd(data):
     if sys.byteorder != "little":
         values.byteswap()
     return Shot(window_x, window_y, width, height, [values[y * width:(y + 1) * width] for y in range(height)])
+
+
+def showing_prompt(picture, seen):
+    """The picture when it shows the start prompt; otherwise None, and seen is told what it showed."""
+    if picture is None:
+        seen.append("no picture in the window")
+        return None
+    if not picture.shows_prompt():
+        seen.append(f"picture at {picture.place()} with {picture.unknown} pixels not in the palette; "
+                    f"the prompt reads {picture.read_text(*PROMPT_AT, len(PROMPT))!r}")
+        return None
+    return picture
 
 
 def window_shot(server, window):
@@ -148,21 +160,16 @@ class Picture:
 
     def read_text(self, x, y, count, color=WHITE):
         """The text drawn in the game's font at (x, y), one 8 x 8 cell per character."""
-        chars = bytearray()
-        code_of = self.files.font.code_of
-        for i in range(count):
-            rows = tuple("".join("X" if self.at(x + 8 * i + c, y + r) == color else "." for c in range(8))
-                         for r in range(8))
-            chars.append(code_of.get(rows, ord("?")))
-        return chars.decode("cp437")
+        return self.files.font.read(
+            [sum(0x80 >> c for c in range(8) if self.at(x + 8 * i + c, y + r) == color) for r in range(8)]
+            for i in range(count))
 
     def shows_prompt(self):
         return self.read_text(*PROMPT_AT, len(PROMPT)) == PROMPT
 
     def fuel(self):
         """The gauge's reading, or None when it does not read as a gauge."""
-        match = re.fullmatch(r"Üzemanyag : (-?\d+) l\.\s*", self.read_text(GAUGE[0], GAUGE[1], 19))
-        return int(match.group(1)) if match else None
+        return fuel_of(self.read_text(*FACTS["gauge"]["at"], FACTS["gauge"]["cells"]))
 
     def sprite_matches(self, sprite, x, y):
         for c, r, v in sprite.opaque():

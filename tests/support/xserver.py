@@ -12,6 +12,7 @@ CLIENT_TIMEOUT = 10  # seconds for any one X client call
 # With every core busy a virtual X server now and then fails to start or refuses a client (about
 # once in 300 connections). Such starts are tried again; what a test asserts never is.
 START_ATTEMPTS = 3
+GAME_TITLE = "^Ufo$"  # the game's window while it runs
 
 
 def refused_display(stderr):
@@ -132,6 +133,21 @@ class XvfbServer:
         """The ids of the mapped windows whose title matches the pattern."""
         result = self.run("xdotool", "search", "--onlyvisible", "--name", pattern, check=False)
         return [int(w) for w in result.stdout.split()]
+
+    def windows_named(self, pattern):
+        """The ids of the windows, mapped or not, whose title matches the pattern."""
+        result = self.run("xdotool", "search", "--name", pattern, check=False)
+        return [int(w) for w in result.stdout.split()]
+
+    def game_window(self, seen=None, visible=True):
+        """The one window titled Ufo (mapped, unless visible is false), or None while there is not
+        exactly one; seen, when given, is told what there was instead."""
+        windows = self.visible_windows(GAME_TITLE) if visible else self.windows_named(GAME_TITLE)
+        if len(windows) == 1:
+            return windows[0]
+        if seen is not None:
+            seen.append(f"{len(windows)} {'visible ' if visible else ''}windows titled Ufo")
+        return None
 
     def point_at(self, window):
         """Moves the pointer into the window: with nobody managing focus, keys go where it is."""

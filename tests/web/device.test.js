@@ -4,14 +4,13 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test as nodeTest } from 'node:test';
+import { after, before, describe } from 'node:test';
 import {
   DistDir, Prompt, PromptAt, Sky, TextColor, canvasPixels, endsWith, fuelOf, openPage, pause, pictureComes,
   screenPalette, waitForPrompt, waitInPage, withPage, withTimeout,
+  browserTest as test,
 } from './harness.js';
-
-// A test that hangs fails after two minutes, naming itself, rather than holding the run up.
-const test = (name, fn) => nodeTest(name, { timeout: 120000 }, fn);
+import { framesPass, stays } from './waiting.js';
 
 const Palette = screenPalette();
 const Up = [0, 72];
@@ -50,7 +49,7 @@ const pressesOf = async (page) => (await page.evaluate(() => Module.ufoPage.keys
 const count = (presses, key) => presses.filter((p) => p[0] === key[0] && p[1] === key[1]).length;
 
 describe('the layout', () => {
-  test('at every size and ratio the whole picture is in the window, no text on it, and nothing moves at the end', async () => {
+  test('at every size and ratio the whole picture is in the window, no text on it, and nothing moves at the end', { needs: ['cdp'] }, async () => {
     const sizes = [[800, 600], [1280, 1024], [1920, 1080], [390, 844], [844, 390]];
     const ratios = [1, 1.25, 1.5, 2, 3];
     await withPage(async ({ page }) => {
@@ -87,7 +86,7 @@ describe('the layout', () => {
 describe('a touch screen', () => {
   const phone = (width, height) => ({ viewport: { width, height }, context: { hasTouch: true, isMobile: true, deviceScaleFactor: 3 } });
 
-  test('upright phone: buttons below the picture; a tap starts, a held arrow repeats and burns fuel, two fingers hold two keys, a finger slid off lets go, Esc ends, a tap plays again', async () => {
+  test('upright phone: buttons below the picture; a tap starts, a held arrow repeats and burns fuel, two fingers hold two keys, a finger slid off lets go, Esc ends, a tap plays again', { needs: ['touch', 'cdp'] }, async () => {
     await withPage(async ({ page }) => {
       await waitForPrompt(page);
       const where = await page.evaluate(layout);
@@ -113,32 +112,34 @@ describe('a touch screen', () => {
       // The tap on the picture was one key, the start.
       assert.equal((await pressesOf(page)).length, 1);
 
-      // A held ↑: a press at once, the PC's repeat after half a second; the fuel goes down.
+      // A held ↑: a press at once, then the PC's repeat; the fuel goes down and the craft climbs.
+      // Watched for as long as a loaded machine takes to show it all (the rhythm itself is the
+      // shared repeat's, tested on a fake clock).
       const up = middle(where.buttons['touch-up']);
       const fuel0 = fuelOf(await canvasPixels(page));
       await touches(cdp, 'touchStart', [up]);
-      const heldAt = Date.now();
-      await waitInPage(page, 'the first press', () => Module.ufoPage.keys.length >= 2, undefined, 2000);
-      const firstAfter = Date.now() - heldAt;
+      await waitInPage(page, 'the first press', () => Module.ufoPage.keys.length >= 2);
       const tops = [];
-      for (const until = heldAt + 1600; Date.now() < until; await pause(100)) tops.push((await canvasPixels(page)).topmostThing(Palette[Sky]));
+      let fuel1 = fuel0;
+      const shown = async () => count(await pressesOf(page), Up) >= 10 && fuel0 - fuel1 >= 10 && tops.length > 5 &&
+        Math.min(...tops.slice(-5)) < Math.max(...tops);
+      for (const until = Date.now() + 30000; !(await shown()); await framesPass(page, 5)) {
+        assert.ok(Date.now() < until, `held for 30 s: ${count(await pressesOf(page), Up)} presses, fuel ${fuel0} -> ${fuel1}, the craft's tops ${tops}`);
+        const picture = await canvasPixels(page);
+        tops.push(picture.topmostThing(Palette[Sky]));
+        fuel1 = fuelOf(picture);
+      }
       assert.equal(await page.evaluate(() => document.getElementById('touch-up').classList.contains('held')), true);
       await touches(cdp, 'touchEnd', []);
       const held = await pressesOf(page);
-      assert.ok(firstAfter < 400, `the first press came after ${firstAfter} ms`);
-      // 1.6 s held: the press, then a repeat every 92 ms from 0.5 s on (give or take the sampling).
-      assert.ok(count(held, Up) >= 10 && count(held, Up) <= 16, `${count(held, Up)} presses of the up arrow`);
-      const fuel1 = fuelOf(await canvasPixels(page));
-      assert.ok(fuel0 - fuel1 >= 10, `fuel ${fuel0} -> ${fuel1}`);
-      assert.ok(Math.min(...tops.slice(-5)) < Math.max(...tops), `the craft never climbed: ${tops}`);
-      await pause(300);
-      assert.equal(count(await pressesOf(page), Up), count(held, Up), 'the up arrow went on after the finger was lifted');
+      await stays(async () => count(await pressesOf(page), Up) === count(held, Up), 300,
+        'the up arrow after the finger was lifted');
 
       // ↑ and ← at once: both pressed at once, as two keys on a keyboard, and the last one repeats.
       const left = middle(where.buttons['touch-left']);
       const before2 = (await pressesOf(page)).length;
       await touches(cdp, 'touchStart', [up, left]);
-      await pause(800);
+      await waitInPage(page, 'the left arrow\'s repeats', (n) => Module.ufoPage.keys.slice(n).filter((k) => k.scan === 75).length >= 3, before2);
       await touches(cdp, 'touchEnd', []);
       const both = (await pressesOf(page)).slice(before2);
       assert.deepEqual(both.slice(0, 2).sort(), [Up, Left].sort(), `both pressed first: ${JSON.stringify(both)}`);
@@ -149,9 +150,10 @@ describe('a touch screen', () => {
       const before3 = (await pressesOf(page)).length;
       await touches(cdp, 'touchStart', [up]);
       await touches(cdp, 'touchMove', [[up[0], where.canvas.top + 20]]);
-      await pause(800);
-      const slid = (await pressesOf(page)).slice(before3);
-      assert.deepEqual(slid, [Up], 'the button held on after the finger slid off');
+      await waitInPage(page, 'the press', (n) => Module.ufoPage.keys.length > n, before3);
+      // Longer than the repeat's first delay.
+      await stays(async () => JSON.stringify((await pressesOf(page)).slice(before3)) === JSON.stringify([Up]), 800,
+        'one press of the button the finger slid off');
       assert.equal(await page.evaluate(() => document.getElementById('touch-up').classList.contains('held')), false);
       await touches(cdp, 'touchEnd', []);
 
@@ -164,7 +166,7 @@ describe('a touch screen', () => {
     }, DistDir, phone(390, 844));
   });
 
-  test('phone on its side: buttons beside the picture; a tap starts, Esc ends', async () => {
+  test('phone on its side: buttons beside the picture; a tap starts, Esc ends', { needs: ['touch', 'cdp'] }, async () => {
     await withPage(async ({ page }) => {
       await waitForPrompt(page);
       const where = await page.evaluate(layout);
@@ -183,7 +185,7 @@ describe('a touch screen', () => {
     }, DistDir, phone(844, 390));
   });
 
-  test('every touch button gives its own key, Esc included', async () => {
+  test('every touch button gives its own key, Esc included', { needs: ['touch', 'cdp'] }, async () => {
     await withPage(async ({ page }) => {
       await waitForPrompt(page);
       const where = await page.evaluate(layout);
@@ -206,8 +208,7 @@ describe('a touch screen', () => {
       await waitForPrompt(page);
       assert.deepEqual((await page.evaluate(layout)).buttons, {});
       await page.click('#canvas');
-      await pause(200);
-      assert.deepEqual(await page.evaluate(() => Module.ufoPage.keys), []);
+      await stays(async () => (await page.evaluate(() => Module.ufoPage.keys)).length === 0, 200, 'no key from the click');
     });
   });
 });
@@ -240,9 +241,9 @@ describe('gamepads', () => {
       const step = async (what, act, expected) => {
         const before = (await pressesOf(page)).length;
         await page.evaluate(act);
-        await waitInPage(page, what, (n) => Module.ufoPage.keys.length > n, before, 3000);
-        await pause(60);
-        assert.deepEqual((await pressesOf(page)).slice(before), expected, what);
+        await waitInPage(page, what, (n) => Module.ufoPage.keys.length > n, before);
+        await stays(async () => JSON.stringify((await pressesOf(page)).slice(before)) === JSON.stringify(expected), 100,
+          `${what}: ${JSON.stringify(expected)} and nothing more`);
       };
       await step('A at the prompt', () => window.pads.button(0, 0, true), [Up]);
       await page.evaluate(() => window.pads.button(0, 0, false));
@@ -251,7 +252,7 @@ describe('gamepads', () => {
       await page.evaluate(() => window.pads.button(0, 14, false));
       await step('the stick to the right', () => window.pads.stick(0, 0.9, 0), [[0, 77]]);
       // The stick stays pushed: the repeat follows after half a second.
-      await waitInPage(page, 'the stick\'s repeat', () => Module.ufoPage.keys.filter((k) => k.scan === 77).length >= 3, undefined, 3000);
+      await waitInPage(page, 'the stick\'s repeat', () => Module.ufoPage.keys.filter((k) => k.scan === 77).length >= 3);
       await page.evaluate(() => window.pads.stick(0, 0.2, 0));
       await step('X', () => window.pads.button(0, 2, true), [[32, 57]]);
       await page.evaluate(() => window.pads.button(0, 2, false));
@@ -260,6 +261,44 @@ describe('gamepads', () => {
       await page.evaluate(() => window.pads.button(0, 8, false));
       await page.evaluate(() => window.pads.button(0, 9, true));
       await waitInPage(page, 'a new game', () => Module.ufoPage && Module.ufoPage.exitCode === null && Module.ufoPage.firstPresentAt > 0);
+    }, DistDir, { initScript: GamepadStandIn });
+  });
+
+  test('every direction of the stick and the D-pad, and every button, gives its own key', async () => {
+    await withPage(async ({ page }) => {
+      await waitForPrompt(page);
+      await page.evaluate(() => window.pads.connect(1));
+      await page.keyboard.press('Space');
+      await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 5);
+      const Down = [0, 80], Space = [32, 57], Enter = [13, 28];
+      const rows = [
+        ['the stick up', { stick: [0, -0.8] }, Up],
+        ['the stick left', { stick: [-0.8, 0] }, Left],
+        ['the stick right', { stick: [0.8, 0] }, Right],
+        ['the stick down', { stick: [0, 0.8] }, Down],
+        ['the D-pad up', { button: 12 }, Up],
+        ['the D-pad down', { button: 13 }, Down],
+        ['the D-pad left', { button: 14 }, Left],
+        ['the D-pad right', { button: 15 }, Right],
+        ['A', { button: 0 }, Up],
+        ['Start', { button: 9 }, Enter],
+        ...[1, 2, 3, 4, 5, 6, 7, 10, 11, 16].map((n) => [`button ${n}`, { button: n }, Space]),
+      ];
+      for (const [what, act, key] of rows) {
+        const before = (await pressesOf(page)).length;
+        await page.evaluate((act) => {
+          if (act.stick) window.pads.stick(1, ...act.stick);
+          else window.pads.button(1, act.button, true);
+        }, act);
+        await waitInPage(page, what, (n) => Module.ufoPage.keys.length > n, before, 3000);
+        assert.deepEqual((await pressesOf(page))[before], key, what);
+        await page.evaluate((act) => {
+          if (act.stick) window.pads.stick(1, 0, 0);
+          else window.pads.button(1, act.button, false);
+        }, act);
+      }
+      await page.evaluate(() => window.pads.button(1, 8, true));
+      await endsWith(page, 0);
     }, DistDir, { initScript: GamepadStandIn });
   });
 });
@@ -283,7 +322,7 @@ describe('deployment', () => {
     const dist = copyDist(root, 'offline');
     const version = /const Version = '([0-9a-f]+)'/.exec(fs.readFileSync(path.join(dist, 'sw.js'), 'utf8'))[1];
     const session = await openPage(dist, { prefix: '/games/ufo/' });
-    const { page, context, server } = session;
+    const { page, browser, server } = session;
     try {
       await withTimeout(offlineVisits(), 100000, 'the visits');
     } finally {
@@ -314,7 +353,7 @@ describe('deployment', () => {
         assert.ok(Date.now() < until, 'the new build was never kept alone');
 
       // The network gone: the server is stopped and the browser is offline.
-      await context.setOffline(true);
+      await browser.setOffline(true);
       await server.close();
       await page.reload({ waitUntil: 'load' });
       assert.equal(await page.title(), 'Ufo, the next build');

@@ -1,5 +1,7 @@
 #include "backends/web/web_keys.h"
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -102,6 +104,92 @@ TEST(WebKeyTranslation, TheBrowserKeepsItsOwnKeysAndAltEnterTogglesTheFullScreen
         EXPECT_EQ(BrowserKeepsKey(c.Event), c.Keeps) << c.Event.Code;
         EXPECT_EQ(IsWebFullscreenToggle(c.Event), c.Toggles) << c.Event.Code;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every function key: its PC code, and whether the browser keeps its own action for it (reload,
+// its full screen, the developer tools).
+TEST(WebKeyTranslation, EveryFunctionKeyGivesItsCodeAndOnlyF5F11AndF12StayTheBrowsers) {
+    const struct {
+        const char* Code;
+        std::uint8_t Scan;
+        bool Kept;
+    } keys[] = {
+        {"F1", 59, false},  {"F2", 60, false}, {"F3", 61, false},  {"F4", 62, false},
+        {"F5", 63, true},   {"F6", 64, false}, {"F7", 65, false},  {"F8", 66, false},
+        {"F9", 67, false},  {"F10", 68, false}, {"F11", 133, true}, {"F12", 134, true},
+    };
+    for (const auto& key : keys) {
+        const WebKeyEvent event{key.Code, key.Code, false, false, false};
+        KeyPress press{};
+        ASSERT_TRUE(TranslateWebKey(event, press)) << key.Code;
+        EXPECT_EQ(press.Char, 0) << key.Code;
+        EXPECT_EQ(press.Scan, key.Scan) << key.Code;
+        EXPECT_EQ(BrowserKeepsKey(event), key.Kept) << key.Code;
+    }
+    for (const char* code : {"F0", "F13", "F1x", "F", "F24"}) {
+        const WebKeyEvent event{code, "Unidentified", false, false, false};
+        KeyPress press{};
+        EXPECT_FALSE(TranslateWebKey(event, press)) << code;
+        EXPECT_FALSE(BrowserKeepsKey(event)) << code;
+    }
+}
+
+// Every grey key by its code, and every keypad key by the value it gives with NumLock off; with
+// NumLock on the keypad types its digits. None of them is the browser's.
+TEST(WebKeyTranslation, EveryGreyAndKeypadKeyGivesItsCode) {
+    const struct {
+        const char* Grey;
+        const char* Keypad;
+        const char* Digit;
+        std::uint8_t Scan;
+    } keys[] = {
+        {"ArrowUp", "Numpad8", "8", 72},    {"ArrowLeft", "Numpad4", "4", 75}, {"ArrowRight", "Numpad6", "6", 77},
+        {"ArrowDown", "Numpad2", "2", 80},  {"Home", "Numpad7", "7", 71},      {"End", "Numpad1", "1", 79},
+        {"PageUp", "Numpad9", "9", 73},     {"PageDown", "Numpad3", "3", 81},  {"Insert", "Numpad0", "0", 82},
+        {"Delete", "NumpadDecimal", ".", 83},
+    };
+    for (const auto& key : keys) {
+        KeyPress press{};
+        const WebKeyEvent grey{key.Grey, key.Grey, false, false, false};
+        ASSERT_TRUE(TranslateWebKey(grey, press)) << key.Grey;
+        EXPECT_EQ(press.Scan, key.Scan) << key.Grey;
+        EXPECT_FALSE(BrowserKeepsKey(grey)) << key.Grey;
+        press = {};
+        const WebKeyEvent keypad{key.Keypad, key.Grey, false, false, false};
+        ASSERT_TRUE(TranslateWebKey(keypad, press)) << key.Keypad;
+        EXPECT_EQ(press.Char, 0) << key.Keypad;
+        EXPECT_EQ(press.Scan, key.Scan) << key.Keypad << " with NumLock off";
+        press = {};
+        const WebKeyEvent digit{key.Keypad, key.Digit, false, false, false};
+        ASSERT_TRUE(TranslateWebKey(digit, press)) << key.Keypad;
+        EXPECT_EQ(press.Char, key.Digit[0]) << key.Keypad << " with NumLock on";
+        EXPECT_EQ(press.Scan, 0) << key.Keypad << " with NumLock on";
+    }
+}
+
+// Ctrl with every letter gives the PC's control character and keeps the browser's shortcut (new
+// tab, reload, ...); Ctrl+Tab, which the browser never hands to a page it would leave, is the
+// game's.
+TEST(WebKeyTranslation, CtrlWithEveryLetterGivesItsControlCharacterAndStaysTheBrowsers) {
+    const std::uint8_t scans[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+    for (int i = 0; i < 26; ++i) {
+        const std::string code = std::string("Key") + char('A' + i);
+        const std::string key(1, char('a' + i));
+        const WebKeyEvent event{code.c_str(), key.c_str(), false, true, false};
+        KeyPress press{};
+        ASSERT_TRUE(TranslateWebKey(event, press)) << code;
+        EXPECT_EQ(press.Char, i + 1) << "Ctrl+" << char('A' + i);
+        EXPECT_EQ(press.Scan, scans[i]) << "Ctrl+" << char('A' + i);
+        EXPECT_TRUE(BrowserKeepsKey(event)) << "Ctrl+" << char('A' + i);
+        const WebKeyEvent plain{code.c_str(), key.c_str(), false, false, false};
+        EXPECT_FALSE(BrowserKeepsKey(plain)) << char('a' + i);
+    }
+    EXPECT_FALSE(BrowserKeepsKey(WebKeyEvent{"Tab", "Tab", false, true, false}));
 }
 
 } // namespace

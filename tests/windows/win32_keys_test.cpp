@@ -70,6 +70,52 @@ TEST(Win32Keys, KeyDownGivesThePcCodes) {
     }
 }
 
+// Every function key, and every key of the grey block and the keypad with NumLock off and on.
+TEST(Win32Keys, EveryFunctionNavigationAndKeypadKeyGivesItsCode) {
+    for (int f = 1; f <= 12; ++f) {
+        const std::uint8_t scan = f <= 10 ? 0x3A + f : 0x56 + (f - 10);
+        const std::uint8_t pc = f <= 10 ? 58 + f : 132 + (f - 10);
+        KeyPress press{};
+        ASSERT_TRUE(TranslateWin32KeyDown(scan, false, 0x6F + f, None, press)) << "F" << f;
+        EXPECT_EQ(press.Char, 0) << "F" << f;
+        EXPECT_EQ(press.Scan, pc) << "F" << f;
+    }
+    const struct {
+        const char* What;
+        std::uint8_t Scan;
+        unsigned GreyKey, KeypadDigit; // the virtual keys: the grey key's, the keypad digit's
+    } keys[] = {
+        {"Up, keypad 8", 0x48, 0x26, 0x68},     {"Left, keypad 4", 0x4B, 0x25, 0x64},
+        {"Right, keypad 6", 0x4D, 0x27, 0x66},  {"Down, keypad 2", 0x50, 0x28, 0x62},
+        {"Home, keypad 7", 0x47, 0x24, 0x67},   {"End, keypad 1", 0x4F, 0x23, 0x61},
+        {"PgUp, keypad 9", 0x49, 0x21, 0x69},   {"PgDn, keypad 3", 0x51, 0x22, 0x63},
+        {"Ins, keypad 0", 0x52, 0x2D, 0x60},    {"Del, keypad .", 0x53, 0x2E, 0x6E},
+    };
+    for (const auto& key : keys) {
+        KeyPress press{};
+        ASSERT_TRUE(TranslateWin32KeyDown(key.Scan, true, key.GreyKey, NumLock, press)) << key.What << " grey";
+        EXPECT_EQ(press.Char, 0) << key.What;
+        EXPECT_EQ(press.Scan, key.Scan) << key.What << " grey";
+        press = {};
+        ASSERT_TRUE(TranslateWin32KeyDown(key.Scan, false, key.GreyKey, None, press)) << key.What << " keypad";
+        EXPECT_EQ(press.Scan, key.Scan) << key.What << " keypad, NumLock off";
+        EXPECT_FALSE(TranslateWin32KeyDown(key.Scan, false, key.KeypadDigit, NumLock, press))
+            << key.What << " keypad, NumLock on types a digit";
+    }
+}
+
+// Ctrl with every letter: the control character of the layout's letter and the key's PC scan code.
+TEST(Win32Keys, CtrlWithEveryLetterGivesItsControlCharacter) {
+    const std::uint8_t scans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                                    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    for (int i = 0; i < 26; ++i) {
+        KeyPress press{};
+        ASSERT_TRUE(TranslateWin32KeyDown(scans[i], false, 0x41 + i, Ctrl, press)) << char('A' + i);
+        EXPECT_EQ(press.Char, i + 1) << "Ctrl+" << char('A' + i);
+        EXPECT_EQ(press.Scan, scans[i]) << "Ctrl+" << char('A' + i);
+    }
+}
+
 TEST(Win32Keys, CharactersBecomeCodePage437AndControlsAndMissingOnesGiveNothing) {
     const struct {
         std::uint16_t Unit;
@@ -134,6 +180,32 @@ TEST(Win32Keys, EveryXInputButtonHasItsControl) {
     }
     EXPECT_EQ(XInputControls(0), 0u);
     EXPECT_EQ(XInputControls(0xFFFF), all) << "every bit at once";
+}
+
+} // namespace
+
+namespace {
+
+// Monitors as the system describes them: the full screen covers each whole, never only the part the
+// taskbar leaves, wherever the taskbar is and wherever the monitor lies on the desktop.
+TEST(Win32Screen, TheFullScreenCoversTheWholeMonitor) {
+    const struct {
+        const char* What;
+        Win32Monitor Monitor;
+    } monitors[] = {
+        {"taskbar below", {{0, 0, 1920, 1080}, {0, 0, 1920, 1040}}},
+        {"taskbar on the left", {{0, 0, 1920, 1080}, {62, 0, 1920, 1080}}},
+        {"taskbar above", {{0, 0, 1366, 768}, {0, 40, 1366, 768}}},
+        {"a second monitor to the left", {{-2560, -200, 0, 1240}, {-2560, -200, 0, 1192}}},
+        {"no taskbar", {{1920, 0, 3840, 1200}, {1920, 0, 3840, 1200}}},
+    };
+    for (const auto& m : monitors) {
+        const Win32Area area = FullscreenArea(m.Monitor);
+        EXPECT_EQ(area.Left, m.Monitor.Whole.Left) << m.What;
+        EXPECT_EQ(area.Top, m.Monitor.Whole.Top) << m.What;
+        EXPECT_EQ(area.Right, m.Monitor.Whole.Right) << m.What;
+        EXPECT_EQ(area.Bottom, m.Monitor.Whole.Bottom) << m.What;
+    }
 }
 
 } // namespace
