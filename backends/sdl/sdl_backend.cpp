@@ -254,7 +254,10 @@ void HandleEvent(const SDL_Event& event) {
         return;
     }
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+        // A Wayland compositor may show the window only after its first picture went out, and
+        // tells of no exposure then: a window shown, or given the keyboard, gets its picture again.
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+            event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
             event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             event.window.event == SDL_WINDOWEVENT_RESTORED)
             Win.NeedsRedraw = true;
