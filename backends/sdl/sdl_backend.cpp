@@ -9,6 +9,7 @@
 #include "backends/common/screen_fit.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/recording.h"
 #include "backends/sdl/quiet_stderr.h"
 #include "backends/sdl/sdl_display_start.h"
 #include "backends/sdl/sdl_gamepad.h"
@@ -369,7 +370,7 @@ bool BackendOpenWindow() {
     const auto openWindow = [&accelerated](const SDL_Rect& place) {
         for (const bool gl : {true, false}) {
             if (gl && !accelerated) continue;
-            Win.Window.reset(SDL_CreateWindow("Ufo", place.x, place.y, place.w, place.h,
+            Win.Window.reset(SDL_CreateWindow(Utf8Text(GameTitle()).CStr(), place.x, place.y, place.w, place.h,
                                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
                                                   (gl ? SDL_WINDOW_OPENGL : 0)));
             if (Win.Window) return;
@@ -391,6 +392,7 @@ bool BackendOpenWindow() {
         return false;
     }
     SDL_SetWindowMinimumSize(Win.Window.get(), ScreenWidth, ScreenHeight);
+    NameWindow(Win.Window.get(), Utf8Text(GameTitle()).CStr());
     // The accelerated renderer first, then SDL's own, which needs nothing but memory for the
     // window's picture.
     if (accelerated) {
@@ -453,6 +455,7 @@ void BackendWaitForEvent() {
 }
 
 void BackendExit(int exitCode) {
+    exitCode = RecordingEnds(exitCode);
     EndingBegins();
     std::fflush(stdout);
     std::fflush(stderr);

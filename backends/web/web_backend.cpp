@@ -13,6 +13,7 @@
 #include "backends/web/web_keys.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/recording.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -41,7 +42,6 @@ EM_JS(void, WebHalt, (), { Asyncify.handleSleep(function(wakeUp){}); });
 namespace {
 
 enum HeldSource { FromTouch, FromGamepad, HeldSources };
-
 
 struct PageState {
     bool CanvasUp = false;
@@ -261,12 +261,14 @@ void BackendWaitForEvent() {
     // end for it, only for a key or a held button's repeat.
     if (PresentDue()) WebPictureChanged();
     // The page's pads are polled by the page itself; only a held button's repeat shortens the wait.
-    const KeyWait wait = KeyWaitFor(Page.Pacing, true, false, NowNs(), MsUntilRepeat(Page.Repeat.Repeat, TickMs()));
+    const KeyWait wait =
+        KeyWaitFor(Page.Pacing, true, false, NowNs(), MsUntilRepeat(Page.Repeat.Repeat, TickMs()));
     WebSleep(wait.Ms, 1);
     GiveRepeats();
 }
 
 void BackendExit(int exitCode) {
+    exitCode = RecordingEnds(exitCode);
     std::fflush(stdout);
     std::fflush(stderr);
     // The last picture stays.

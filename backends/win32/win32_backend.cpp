@@ -2,17 +2,18 @@
 // stretched by whole numbers, and the keyboard messages turned into key presses.
 #include "backends/backend.h"
 
-#include "backends/common/pacing.h"
-#include "backends/common/screen_fit.h"
 #include "backends/common/clock.h"
 #include "backends/common/diagnostic.h"
 #include "backends/common/late_wake.h"
+#include "backends/common/pacing.h"
+#include "backends/common/screen_fit.h"
 #include "backends/win32/box_text.h"
 #include "backends/win32/win32_gamepad.h"
 #include "backends/win32/win32_keys.h"
 #include "backends/win32/win32_text.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/recording.h"
 #include "platform/text.h"
 
 #include <windows.h>
@@ -33,6 +34,20 @@
 #endif
 
 namespace {
+
+struct WideText {
+    wchar_t Chars[256];
+};
+
+// The game's titles are code page 437.
+WideText WideTitle(const char* title) {
+    WideText wide{};
+    std::size_t length = 0;
+    for (; title[length] != '\0' && length + 1 < std::size(wide.Chars); ++length)
+        wide.Chars[length] = Cp437ToWide(title[length]);
+    wide.Chars[length] = L'\0';
+    return wide;
+}
 
 constexpr wchar_t WindowClassName[] = L"UfoWindow";
 
@@ -279,8 +294,11 @@ void ToggleFullscreen() {
             return;
         }
         SetWindowLongPtrW(window, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_OVERLAPPEDWINDOW));
-        const auto areaOf = [](const RECT& rect) { return Win32Area{rect.left, rect.top, rect.right, rect.bottom}; };
-        const Win32Area area = FullscreenArea(Win32Monitor{areaOf(monitor.rcMonitor), areaOf(monitor.rcWork)});
+        const auto areaOf = [](const RECT& rect) {
+            return Win32Area{rect.left, rect.top, rect.right, rect.bottom};
+        };
+        const Win32Area area =
+            FullscreenArea(Win32Monitor{areaOf(monitor.rcMonitor), areaOf(monitor.rcWork)});
         SetWindowPos(window, HWND_TOP, static_cast<int>(area.Left), static_cast<int>(area.Top),
                      static_cast<int>(area.Right - area.Left), static_cast<int>(area.Bottom - area.Top),
                      SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
@@ -525,7 +543,7 @@ bool BackendOpenWindow() {
     }
     const int scale = StartScale();
     const SIZE frame = FrameFor(nullptr, ScreenWidth * scale, ScreenHeight * scale);
-    Win.Window = CreateWindowExW(0, WindowClassName, L"Ufo", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+    Win.Window = CreateWindowExW(0, WindowClassName, WideTitle(GameTitle()).Chars, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                  CW_USEDEFAULT, frame.cx, frame.cy, nullptr, nullptr, instance, nullptr);
     if (Win.Window == nullptr) {
         Diagnose(NoWindowText);
@@ -574,10 +592,12 @@ void BackendWaitForEvent() {
     if (wait.Sleep)
         Sleep(static_cast<DWORD>(wait.Ms));
     else
-        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(wait.Ms), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(wait.Ms), QS_ALLINPUT,
+                                    MWMO_INPUTAVAILABLE);
 }
 
 void BackendExit(int exitCode) {
+    exitCode = RecordingEnds(exitCode);
     ShowWrittenBox(exitCode);
     if (Win.Window != nullptr) {
         const HWND window = Win.Window;
@@ -607,10 +627,5 @@ void BackendWriteDiagnostic(const char* line) {
 
 void BackendShowEnded(const char* title) {
     if (Win.Window == nullptr) return;
-    wchar_t wide[256];
-    std::size_t length = 0;
-    for (; title[length] != '\0' && length + 1 < std::size(wide); ++length)
-        wide[length] = Cp437ToWide(title[length]);
-    wide[length] = L'\0';
-    SetWindowTextW(Win.Window, wide);
+    SetWindowTextW(Win.Window, WideTitle(title).Chars);
 }
