@@ -129,7 +129,15 @@ class ManagedDesktop(WindowTest):
     def launch_here(self, start=None):
         game, picture = self.launch(session=self.desktop, start=start)
         self.addCleanup(game.stop)
+        # A manager hands the keyboard to a new window a while after showing it, later on a loaded
+        # machine: a key sent before then is lost.
+        wait_for(lambda: self.focused() == game.window, 10, what="the game's window to have the keyboard")
         return game, picture
+
+    def focused(self):
+        answer = self.desktop.run("xdotool", "getwindowfocus", check=False)
+        text = answer.stdout.decode().strip()
+        return int(text) if answer.returncode == 0 and text.isdigit() else None
 
     def close(self, game):
         self.assertEqual(self.desktop.close_button(), 0)
