@@ -142,7 +142,9 @@ TEST(LateWakeTest, AWholeMillisecondTimersPauseEndsOnTimeAwakeLittle) {
                 NoteWake(late, asked, now);
             }
             // Once the lateness is learnt.
-            if (pause >= 100) EXPECT_LE(now - deadline, 10'000) << timer.TimerLateNs << " late, pause " << pause;
+            if (pause >= 100) {
+                EXPECT_LE(now - deadline, 10'000) << timer.TimerLateNs << " late, pause " << pause;
+            }
             now += 70'000; // the frame's work
         }
         EXPECT_LE(awake, timer.MostAwakeNs) << timer.TimerLateNs;
