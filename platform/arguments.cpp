@@ -24,7 +24,10 @@ constexpr const char* Help =
     "  Alt+Enter        window or full screen\n"
     "\n"
     "  --help           show this help and exit\n"
-    "  --version        show the version and exit\n";
+    "  --version        show the version and exit\n"
+    "\n"
+    "More: the manual page (man 6 ufo), and README.md and docs/ at\n"
+    UFO_HOMEPAGE "\n";
 
 char Answer[256];
 
