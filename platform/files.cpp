@@ -13,6 +13,8 @@ namespace {
 constexpr int NoSuchFile = 2;
 
 char DataFolder[4096]; // empty: the files come from the current directory
+char DataFolderKind[64];  // what the folder is to the player: "the game's data folder", ...
+char CurrentFolder[4096]; // the current directory that held no palette
 int DataFolderError;
 
 // Out of the way of the byte reads, which are the loaders' inner loop.
@@ -93,30 +95,39 @@ int FileClose(GameFile& file) {
 }
 
 const char* FileErrorDetail(const GameFile& file, const char* operation, int error) {
-    static char detail[Text::Capacity + sizeof DataFolder + 192];
+    static char detail[Text::Capacity + sizeof DataFolder + sizeof DataFolderKind + sizeof CurrentFolder + 192];
     const char* reason = error == ReadPastEnd ? "the file ends too early" : StoreErrorText(error);
-    if (DataFolder[0] == '\0') {
+    if (DataFolder[0] == '\0' && CurrentFolder[0] == '\0') {
         std::snprintf(detail, sizeof detail, "%s: cannot %s: %s", file.Name, operation, reason);
+    } else if (DataFolder[0] == '\0' && error == NoSuchFile) {
+        // The store's own words, which name the current directory, then its name.
+        std::snprintf(detail, sizeof detail, "%s: cannot %s: %s %s", file.Name, operation, reason, CurrentFolder);
+    } else if (DataFolder[0] == '\0') {
+        std::snprintf(detail, sizeof detail, "%s: cannot %s: %s, in the current directory %s", file.Name, operation,
+                      reason, CurrentFolder);
     } else if (DataFolderError != 0) {
         std::snprintf(detail, sizeof detail,
-                      "%s: cannot %s: not in the current directory, and the game's data folder %s cannot be "
-                      "read: %s",
-                      file.Name, operation, DataFolder, error == NoSuchFile ? "no such folder" : reason);
+                      "%s: cannot %s: not in the current directory %s, and %s %s cannot be read: %s", file.Name,
+                      operation, CurrentFolder, DataFolderKind, DataFolder,
+                      error == NoSuchFile ? "no such folder" : reason);
     } else if (error == NoSuchFile) {
-        std::snprintf(detail, sizeof detail,
-                      "%s: cannot %s: no such file in the game's data folder %s, read as the current "
-                      "directory holds no Ufo.pal",
-                      file.Name, operation, DataFolder);
+        std::snprintf(detail, sizeof detail, "%s: cannot %s: no such file in %s %s, read as the current directory %s holds no Ufo.pal",
+                      file.Name, operation, DataFolderKind, DataFolder, CurrentFolder);
     } else {
-        std::snprintf(detail, sizeof detail,
-                      "%s: cannot %s: %s, in the game's data folder %s, read as the current directory "
-                      "holds no Ufo.pal",
-                      file.Name, operation, reason, DataFolder);
+        std::snprintf(detail, sizeof detail, "%s: cannot %s: %s, in %s %s, read as the current directory %s holds no Ufo.pal",
+                      file.Name, operation, reason, DataFolderKind, DataFolder, CurrentFolder);
     }
     return detail;
 }
 
-void FileUseDataFolder(const char* folder, int error) {
+void FileUseDataFolder(const char* folder, int error, const char* kind, const char* currentFolder) {
     std::snprintf(DataFolder, sizeof DataFolder, "%s", folder == nullptr ? "" : folder);
+    std::snprintf(DataFolderKind, sizeof DataFolderKind, "%s", folder == nullptr ? "" : kind);
+    std::snprintf(CurrentFolder, sizeof CurrentFolder, "%s", folder == nullptr ? "" : currentFolder);
     DataFolderError = folder == nullptr ? 0 : error;
+}
+
+void FileNameCurrentFolder(const char* currentFolder) {
+    FileUseDataFolder(nullptr, 0, nullptr, nullptr);
+    std::snprintf(CurrentFolder, sizeof CurrentFolder, "%s", currentFolder == nullptr ? "" : currentFolder);
 }

@@ -56,9 +56,15 @@ int FileClose(GameFile& file);
 const char* FileErrorDetail(const GameFile& file, const char* operation, int error);
 
 // The installed game reads its files from its data folder when the current directory holds no
-// palette: the diagnostics then name that folder. An error other than 0 is why the folder could
-// not be entered; every open fails with it, as neither place can give the files. nullptr forgets.
-void FileUseDataFolder(const char* folder, int error);
+// palette, and the Windows game from its exe's folder: the diagnostics then name both folders,
+// kind saying what the folder is ("the game's data folder"). An error other than 0 is why the
+// folder could not be entered; every open fails with it, as neither place can give the files.
+// nullptr forgets.
+void FileUseDataFolder(const char* folder, int error, const char* kind, const char* currentFolder);
+
+// The files come from the current directory, whose name the diagnostics then give: a game that
+// could have read another folder tells the player which one it read. nullptr forgets.
+void FileNameCurrentFolder(const char* currentFolder);
 
 // A failed file operation (error not 0) ends the program with its run-time error at site, the
 // file and the operation named on standard error.

@@ -6,7 +6,7 @@
 # the .dsc, the .debian.tar.xz, the two .deb files, the .buildinfo, the .changes, the build's log
 # and ufo-<version>/, the copy the build ran in.
 # Usage: scripts/package.sh [output-folder]    (build-package by default)
-# The time stamps come from debian/changelog (SOURCE_DATE_EPOCH), so that two builds of the same
+# The time stamps come from the changelog (SOURCE_DATE_EPOCH), so that two builds of the same
 # tree give the same packages wherever they are made.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -16,9 +16,12 @@ out="$(realpath -m "${1:-$root/build-package}")"
 "$root/scripts/need_packages.sh" build-essential debhelper dpkg-dev xz-utils \
   cmake libgtest-dev libsdl2-dev libx11-dev zlib1g-dev >&2
 
-version="$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)"
-upstream="${version%-*}"
-SOURCE_DATE_EPOCH="$(dpkg-parsechangelog -l "$root/debian/changelog" -S Timestamp)"
+# packaging/changelog is the only changelog kept: the package's debian/changelog is made from it,
+# each release as the package's first revision of it.
+debian_revision=1
+upstream="$(dpkg-parsechangelog -l "$root/packaging/changelog" -S Version)"
+version="$upstream-$debian_revision"
+SOURCE_DATE_EPOCH="$(dpkg-parsechangelog -l "$root/packaging/changelog" -S Timestamp)"
 export SOURCE_DATE_EPOCH
 source_dir="$out/ufo-$upstream"
 
@@ -27,17 +30,8 @@ rm -rf "$source_dir"
 rm -f "$out"/ufo_"$upstream"* "$out"/ufo-dbgsym_"$upstream"*
 mkdir "$source_dir"
 
-# The tree's own files: in a checkout, what git tracks or would add (not what .gitignore leaves
-# out, such as build folders); otherwise everything but build folders.
-if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  (cd "$root" && git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' name; do
-      if [ -e "$name" ] || [ -L "$name" ]; then printf '%s\0' "$name"; fi
-    done | tar --null --no-recursion -T - -cf -) | tar -xf - -C "$source_dir"
-else
-  tar -C "$root" --exclude='./build*' --exclude=./.git --exclude=node_modules --exclude=__pycache__ \
-    -cf - . | tar -xf - -C "$source_dir"
-fi
+"$root/scripts/export_tree.sh" "$source_dir"
+sed -E "s/^ufo \(([^)]+)\) /ufo (\1-$debian_revision) /" "$root/packaging/changelog" >"$source_dir/debian/changelog"
 
 # The upstream tarball: the tree without debian/, in a fixed order, owner and time.
 tar -C "$out" --sort=name --format=gnu --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \

@@ -10,7 +10,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-package"
 started=$SECONDS
 
-"$root/scripts/need_packages.sh" lintian desktop-file-utils appstream man-db autopkgtest \
+"$root/scripts/need_packages.sh" lintian desktop-file-utils appstream man-db mandoc autopkgtest \
   xvfb xauth xdotool x11-apps x11-utils imagemagick python3
 
 as_root=()
@@ -32,7 +32,9 @@ fi
 
 echo "== build the source and binary packages"
 changes="$("$root/scripts/package.sh" "$build")"
-version="$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)"
+upstream="$(dpkg-parsechangelog -l "$root/packaging/changelog" -S Version)"
+# The package's changelog is made from packaging/changelog.
+version="$(dpkg-parsechangelog -l "$build/ufo-$upstream/debian/changelog" -S Version)"
 deb="$build/ufo_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb"
 debs=("$build"/*_"$version"_*.deb)
 echo "$(basename "$changes"), $(basename -a "${debs[@]}" | paste -sd' '), in $((SECONDS - started)) s"
@@ -77,6 +79,25 @@ grep -q "<release version=\"${version%-*}\"" "$contents"/usr/share/metainfo/*.me
 # The manual page renders without a complaint.
 warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$contents"/usr/share/man/man6/ufo.6.gz 2>&1 >/dev/null)"
 [ -z "$warnings" ] || { echo "the manual page: $warnings" >&2; exit 1; }
+# mandoc's own checks too: no style note, no warning.
+lint="$(mandoc -Tlint -W style "$contents"/usr/share/man/man6/ufo.6.gz 2>&1)" ||
+  { echo "the manual page, by mandoc -Tlint: $lint" >&2; exit 1; }
+[ -z "$lint" ] || { echo "the manual page, by mandoc -Tlint: $lint" >&2; exit 1; }
+# Every tool the build runs is a build dependency: Python 3 runs the tests' scripts, and only they
+# need it.
+build_depends="$(awk '/^[A-Za-z-]+:/ {on = /^Build-Depends:/} on' "$root/debian/control")"
+grep -Eq 'python3(:any)? <!nocheck>' <<<"$build_depends" ||
+  { echo "debian/control: Build-Depends names no python3 <!nocheck>: $build_depends" >&2; exit 1; }
+# A 3.0 (quilt) source needs no tar-ignore, and an ignore pattern would hide changes.
+if [ -e "$root/debian/source/options" ] && grep -Eq '^(tar-ignore|extend-diff-ignore|diff-ignore)' "$root/debian/source/options"; then
+  echo "debian/source/options: $(grep -E '^(tar-ignore|extend-diff-ignore|diff-ignore)' "$root/debian/source/options")" >&2
+  exit 1
+fi
+# One changelog is kept: the package's says what packaging/changelog says.
+cmp <(sed -E 's/^ufo \(([^)]+)-[0-9]+\) /ufo (\1) /' "$build/ufo-$upstream/debian/changelog") "$root/packaging/changelog" ||
+  { echo "debian/changelog is not made from packaging/changelog" >&2; exit 1; }
+[ ! -e "$root/debian/changelog" ] || { echo "debian/changelog is kept beside packaging/changelog" >&2; exit 1; }
+echo "mandoc -Tlint: clean; Build-Depends names python3 <!nocheck>; no source options; debian/changelog made from packaging/changelog"
 # The copyright file is the machine-readable one, and the licence is in it.
 head -n 1 "$contents"/usr/share/doc/ufo/copyright | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' &&
   grep -q '^License: Expat$' "$contents"/usr/share/doc/ufo/copyright ||

@@ -19,11 +19,25 @@ fi
 
 echo "== cross-build for Windows"
 "$root/scripts/build.sh" "$build" --preset windows
-# The zip, packed by CPack from the install rules.
-cpack -G ZIP -B "$build" --config "$build/CPackConfig.cmake" >/dev/null
+echo "== the same exe and zip from another checkout in another folder"
+# The game alone, from a copy of the tree under another name: the exe, its debug file and the zip
+# must come out the same to the byte.
+elsewhere="$(mktemp -d)"
+trap 'rm -rf "$elsewhere"' EXIT
+"$root/scripts/export_tree.sh" "$elsewhere/another-checkout"
+cmake -S "$elsewhere/another-checkout" -B "$elsewhere/another-build" --preset windows-game >/dev/null
+cmake --build "$elsewhere/another-build" -j "$(nproc)" >/dev/null
+for made in dist/ufo.exe ufo.exe.debug "$(basename "$build"/ufo-*-windows.zip)"; do
+  cmp "$build/$made" "$elsewhere/another-build/$made" ||
+    { echo "$made differs when built elsewhere" >&2; exit 1; }
+  echo "$made: identical ($(sha256sum <"$build/$made" | cut -c1-16))"
+done
+rm -rf "$elsewhere"
+
 echo "ufo.exe: $(stat -c %s "$build/dist/ufo.exe") bytes; DLLs it needs:" \
   "$(x86_64-w64-mingw32-objdump -p "$build/dist/ufo.exe" | awk '/DLL Name/ { printf "%s ", $3 }')"
-unzip -l "$build"/ufo-*-windows.zip | tail -1
+zip="$(echo "$build"/ufo-*-windows.zip)"
+echo "$(basename "$zip"): $(stat -c %s "$zip") bytes, $(unzip -l "$zip" | tail -1 | awk '{print $2 " files, " $1 " bytes unpacked"}')"
 
 echo "== the tests under Wine: headless, and ufo.exe in a virtual X server"
 # A test preset reads the preset's own folder; the folder given here may be another.

@@ -22,12 +22,18 @@ bool PaletteInCurrentDirectory() {
 }
 
 bool UseDataFolderWhenMissing(const char* folder) {
-    if (PaletteInCurrentDirectory()) return false;
-    if (chdir(folder) != 0) {
-        FileUseDataFolder(folder, errno);
+    // Named in the diagnostics, as the player may not know where the game was started.
+    static char current[4096];
+    if (getcwd(current, sizeof current) == nullptr) std::strcpy(current, "(unknown)");
+    if (PaletteInCurrentDirectory()) {
+        FileNameCurrentFolder(current);
         return false;
     }
-    FileUseDataFolder(folder, 0);
+    if (chdir(folder) != 0) {
+        FileUseDataFolder(folder, errno, "the game's data folder", current);
+        return false;
+    }
+    FileUseDataFolder(folder, 0, "the game's data folder", current);
     return true;
 }
 

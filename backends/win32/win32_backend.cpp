@@ -7,6 +7,7 @@
 #include "backends/common/clock.h"
 #include "backends/common/diagnostic.h"
 #include "backends/common/late_wake.h"
+#include "backends/win32/box_text.h"
 #include "backends/win32/win32_gamepad.h"
 #include "backends/win32/win32_keys.h"
 #include "backends/win32/win32_text.h"
@@ -123,15 +124,86 @@ void Remember(const char* bytes, std::size_t count) {
     Std.WrittenLength += count;
 }
 
+// The keys the player was pressing for the game must not answer the message box: an error comes
+// in flight, with Space or an arrow down. What they queued is dropped, the box waits until they
+// are up, or a short while for one that stays down, and a key still down when it opens is
+// ignored until it is released.
+constexpr ULONGLONG KeyReleaseGuardMs = 500;
+bool KeyHeldAtBox[256];
+
+bool KeyDown(int key) {
+    // The mouse buttons are no keys.
+    if (key == VK_LBUTTON || key == VK_RBUTTON || key == VK_MBUTTON || key == VK_XBUTTON1 || key == VK_XBUTTON2)
+        return false;
+    return (GetAsyncKeyState(key) & 0x8000) != 0;
+}
+
+bool AnyKeyDown() {
+    for (int key = 1; key < 255; ++key)
+        if (KeyDown(key)) return true;
+    return false;
+}
+
+// Reading the queue is also what brings the key state up to date.
+void DropKeyboardInput() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) continue;
+        if (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) continue;
+        DispatchMessageW(&message);
+    }
+}
+
+void WaitForKeysUp() {
+    const ULONGLONG deadline = GetTickCount64() + KeyReleaseGuardMs;
+    DropKeyboardInput();
+    while (AnyKeyDown()) {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline) break;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, 20)),
+                                  QS_ALLINPUT);
+        DropKeyboardInput();
+    }
+}
+
+// Called by the box's own message loop for each message it takes.
+LRESULT CALLBACK IgnoreKeysHeldAtBox(int code, WPARAM wParam, LPARAM lParam) {
+    if (code >= 0) {
+        const MSG& message = *reinterpret_cast<const MSG*>(lParam);
+        const bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+        const bool up = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
+        if ((down || up) && message.wParam < std::size(KeyHeldAtBox) && KeyHeldAtBox[message.wParam]) {
+            if (up) KeyHeldAtBox[message.wParam] = false;
+            // Neither its repeats nor its release reach the box.
+            return TRUE;
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 // Started from Explorer or a shortcut nobody sees standard output: an error, or the answer to
 // --help, is shown where the player looks.
 void ShowWrittenBox(int exitCode) {
     if (Std.Seen || Std.WrittenLength == 0) return;
     // A game that ended well says nothing more; a note it wrote on the way is no answer.
     if (exitCode == 0 && Win.Opened) return;
+    // An answer (--help) was laid out for a console; an error's lines stay as they are.
+    static char laidOut[sizeof Std.Written];
+    const char* text = Std.Written;
+    std::size_t length = Std.WrittenLength;
+    if (exitCode == 0) {
+        Std.Written[Std.WrittenLength] = '\0';
+        length = LayOutForBox(Std.Written, laidOut, sizeof laidOut);
+        text = laidOut;
+    }
     wchar_t message[sizeof Std.Written];
-    Utf8ToWide(Std.Written, Std.WrittenLength, message, sizeof message / sizeof message[0]);
+    Utf8ToWide(text, length, message, sizeof message / sizeof message[0]);
+    WaitForKeysUp();
+    for (int key = 0; key < 256; ++key)
+        KeyHeldAtBox[key] = key > 0 && key < 255 && KeyDown(key);
+    const HHOOK hook = SetWindowsHookExW(WH_MSGFILTER, IgnoreKeysHeldAtBox, nullptr, GetCurrentThreadId());
     MessageBoxW(Win.Window, message, L"Ufo", MB_OK | (exitCode != 0 ? MB_ICONERROR : MB_ICONINFORMATION));
+    if (hook != nullptr) UnhookWindowsHookEx(hook);
 }
 
 std::int64_t NowNs() {

@@ -3,6 +3,7 @@
 #include "backends/backend.h"
 #include "backends/common/data_folder.h"
 #include "backends/win32/win32_text.h"
+#include "platform/files.h"
 
 #include <windows.h>
 // Needs the types of windows.h.
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -45,18 +47,27 @@ const ProgramArguments& ReadProgramArguments() {
 }
 
 void UseProgramFolderWhenMissing() {
+    // The full paths, however long: the folder may lie deep in a synced Desktop. Both are named
+    // in the diagnostics, in UTF-8 as the streams carry it.
+    static wchar_t path[32768], current[32768];
+    static char folder[3 * std::size(path)], started[3 * std::size(current)];
+    const DWORD currentLength = GetCurrentDirectoryW(std::size(current), current);
+    if (currentLength == 0 || currentLength >= std::size(current)) current[0] = L'\0';
+    WideToUtf8(current[0] != L'\0' ? current : L"(unknown)", started, sizeof started);
+    FileNameCurrentFolder(started);
     if (PaletteInCurrentDirectory()) return;
-    // The full path, however long: the folder may lie deep in a synced Desktop.
-    static wchar_t path[32768];
-    const DWORD length = GetModuleFileNameW(nullptr, path, sizeof path / sizeof path[0]);
-    if (length == 0 || length >= sizeof path / sizeof path[0]) return;
+    const DWORD length = GetModuleFileNameW(nullptr, path, std::size(path));
+    if (length == 0 || length >= std::size(path)) return;
     wchar_t* slash = std::wcsrchr(path, L'\\');
     if (slash == nullptr) return;
     *slash = L'\0';
+    // Started in the exe's own folder, as from Explorer, there is nowhere else to look.
+    if (CompareStringOrdinal(path, -1, current, -1, TRUE) == CSTR_EQUAL) return;
+    WideToUtf8(path, folder, sizeof folder);
+    constexpr char Kind[] = "the folder of ufo.exe";
     if (!SetCurrentDirectoryW(path)) {
-        char line[256];
-        std::snprintf(line, sizeof line, "ufo: cannot read the files beside the program (system error %lu)\n",
-                      GetLastError());
-        BackendWriteDiagnostic(line);
+        FileUseDataFolder(folder, static_cast<int>(GetLastError()), Kind, started);
+        return;
     }
+    FileUseDataFolder(folder, 0, Kind, started);
 }

@@ -42,7 +42,7 @@ class DataFolder : public testing::Test {
         fs::current_path(root / "here");
     }
     void TearDown() override {
-        FileUseDataFolder(nullptr, 0);
+        FileUseDataFolder(nullptr, 0, nullptr, nullptr);
         fs::current_path(before);
         fs::permissions(root / "locked", fs::perms::owner_all, std::filesystem::perm_options::add,
                         ignored);
@@ -78,6 +78,14 @@ TEST_F(DataFolder, APaletteTheGameWouldFindKeepsTheCurrentDirectory) {
     fs::create_directory("Ufo.pal");
     EXPECT_FALSE(UseDataFolderWhenMissing((root / "installed").c_str()));
     EXPECT_FALSE(InInstalledFolder());
+    // The folder the game read is named, as it might have read another.
+    int error = 0;
+    EXPECT_EQ(Opened("nothere.bmp", error),
+              "nothere.bmp: cannot open: no such file in the current directory " + (root / "here").string());
+    fs::create_directory("adir.bmp");
+    const std::string folderOpened = Opened("adir.bmp", error);
+    EXPECT_NE(folderOpened.find(", in the current directory " + (root / "here").string()), std::string::npos)
+        << folderOpened;
 }
 
 TEST_F(DataFolder, NoPaletteHereMovesIntoTheDataFolder) {
@@ -116,12 +124,15 @@ TEST_F(DataFolder, AFolderThatCannotBeEnteredFailsTheOpensWithItsOwnReason) {
         int error = 0;
         const std::string said = Opened("Ufo.pal", error);
         EXPECT_EQ(error, reason) << folder;
-        EXPECT_NE(said.find("Ufo.pal: cannot open: not in the current directory"), std::string::npos) << said;
+        EXPECT_NE(said.find("Ufo.pal: cannot open: not in the current directory " + (root / "here").string() +
+                            ", and the game's "),
+                  std::string::npos)
+            << said;
         const std::string why = reason == ENOENT ? "no such folder" : std::strerror(reason);
         EXPECT_NE(said.find("data folder " + folder.string() + " cannot be read: " + why),
                   std::string::npos)
             << said;
-        FileUseDataFolder(nullptr, 0);
+        FileUseDataFolder(nullptr, 0, nullptr, nullptr);
     }
 }
 
@@ -130,7 +141,8 @@ TEST_F(DataFolder, FailuresInsideTheDataFolderNameIt) {
     fs::resize_file(root / "installed" / "ufo.bmp", 0);
     ASSERT_TRUE(UseDataFolderWhenMissing((root / "installed").c_str()));
     const std::string where = "the game's data folder " + (root / "installed").string() +
-                              ", read as the current directory holds no Ufo.pal";
+                              ", read as the current directory " + (root / "here").string() +
+                              " holds no Ufo.pal";
     int error = 0;
     EXPECT_EQ(Opened("Ufo.pal", error), "");
     const std::string missing = Opened("crash3.bmp", error);

@@ -181,7 +181,8 @@ class InstalledGame(unittest.TestCase):
         self.assertEqual(code, 13, said)
         self.assertEqual(game.stdout(), b"Runtime error 013 at 0100:002B.\r\n", said)
         folder_named = os.path.normpath(ARGS.data)
-        self.assertIn(f"ufo: Ufo.pal: cannot open: not in the current directory, and the game's data folder "
+        self.assertIn(f"ufo: Ufo.pal: cannot open: not in the current directory {os.path.realpath(folder)}, "
+                      f"and the game's data folder "
                       f"{folder_named} cannot be read: Permission denied (error 13)".encode(), game.stderr(), said)
 
 

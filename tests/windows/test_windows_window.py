@@ -19,6 +19,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -73,7 +74,9 @@ class Session:
 class Game:
     """One ufo.exe in its own copy of the ready-to-run folder."""
 
-    def __init__(self, session, remove=()):
+    def __init__(self, session, remove=(), streams=True):
+        """streams: False starts it as Explorer does, with no standard streams, so that an error
+        shows in a message box."""
         self.session = session
         self.folder = tempfile.mkdtemp(prefix="game-", dir=session.scratch)
         for name in os.listdir(session.dist):
@@ -81,9 +84,12 @@ class Game:
                 shutil.copy(os.path.join(session.dist, name), self.folder)
         self.out_path = os.path.join(self.folder, "stdout.txt")
         self.err_path = os.path.join(self.folder, "stderr.txt")
+        # Windows' own start command passes on no streams, and waits to give the exit code.
+        self.streams = streams
+        command = ["wine", "ufo.exe"] if streams else ["wine", "start", "/wait", "ufo.exe"]
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
-            self.process = subprocess.Popen(["wine", "ufo.exe"], cwd=self.folder, env=session.env, stdout=out,
-                                            stderr=err, stdin=subprocess.DEVNULL)
+            self.process = subprocess.Popen(command, cwd=self.folder, env=session.env, stdout=out, stderr=err,
+                                            stdin=subprocess.DEVNULL)
 
     def stdout(self):
         return read_bytes(self.out_path)
@@ -96,6 +102,10 @@ class Game:
 
     def stop(self):
         if self.process.poll() is None:
+            if not self.streams:
+                # The exe is start's child, not this process.
+                subprocess.run(["wine", "taskkill", "/f", "/im", "ufo.exe"], env=self.session.env,
+                               capture_output=True, timeout=60, check=False)
             self.process.kill()
             self.process.wait()
 
@@ -262,7 +272,92 @@ class WindowTest(unittest.TestCase):
         self.game = Game(self.session, remove=("Ufo.pal",))
         self.assertEqual(self.game.wait_exit(), 2)
         self.assertEqual(self.game.stdout(), b"Runtime error 002 at 0100:002B.\r\n")
-        self.assertIn("Ufo.pal", self.game.stderr())
+        # Started in the exe's own folder there is nowhere else to look: the folder is named.
+        folder = "Z:" + self.game.folder.replace("/", "\\")
+        self.assertIn(f"ufo: Ufo.pal: cannot open: no such file in the current directory {folder} (error 2)",
+                      self.game.stderr())
+
+
+class KeyHeld:
+    """A key held down, its repeats sent as the keyboard sends them (every 50 ms here) until it is
+    released."""
+
+    def __init__(self, session, key):
+        self.session = session
+        self.key = key
+        self.count = 0
+        self.released = threading.Event()
+        self.session.xdotool("keydown", key)
+        self.thread = threading.Thread(target=self.repeat, daemon=True)
+        self.thread.start()
+
+    def repeat(self):
+        while not self.released.wait(0.05):
+            self.session.xdotool("keydown", self.key, check=False)
+            self.count += 1
+
+    def repeats(self, count):
+        """Waits until count more repeats went out."""
+        wanted = self.count + count
+        wait_for(lambda: self.count >= wanted, 30, f"{count} repeats of {self.key}")
+
+    def release(self):
+        self.released.set()
+        self.thread.join(timeout=30)
+        self.session.xdotool("keyup", self.key)
+
+
+class ErrorBoxTest(unittest.TestCase):
+    """Started as from Explorer, with no console, an error shows in a message box that the keys
+    the player was pressing in flight do not close: it stays until a key pressed for it."""
+
+    setUp, tearDown, start, focus, wait_for_view = (
+        WindowTest.setUp, WindowTest.tearDown, WindowTest.start, WindowTest.focus, WindowTest.wait_for_view)
+    FLAMES = [f"fire{d}{n}.bmp" for d in ("dn", "lt", "rt") for n in (1, 2)]
+
+    def boxes(self):
+        return [w for w in self.session.game_windows() if w != self.window]
+
+    def test_keys_held_when_a_picture_goes_missing_in_flight_leave_the_box_open(self):
+        # Held through the box's opening, and let go before it opens.
+        for held_until_box in (True, False):
+            with self.subTest(held_until_box=held_until_box):
+                try:
+                    self.error_in_flight_with_space_held(held_until_box)
+                finally:
+                    self.tearDown()
+                    self.game = None
+
+    def error_in_flight_with_space_held(self, held_until_box):
+        self.start(lambda: Game(self.session, streams=False))
+        self.wait_for_view(lambda p: p.shows_prompt(), "the start prompt")
+        self.focus()
+        self.session.xdotool("key", "space")
+        self.wait_for_view(lambda p: p.unknown == 0 and not p.shows_prompt(), "the flight")
+        # The frame reloads its flames from their files: their loss ends the flight. Space is held
+        # down meanwhile, repeating as a keyboard repeats a held key.
+        held = KeyHeld(self.session, "space")
+        try:
+            for name in self.FLAMES:
+                os.remove(os.path.join(self.game.folder, name))
+            if held_until_box:
+                wait_for(lambda: self.boxes() or self.game.process.poll() is not None, 60, "the error box")
+                # A few repeats more into the open box.
+                held.repeats(10)
+        finally:
+            held.release()
+        boxes = wait_for(lambda: self.boxes() or self.game.process.poll() is not None, 60, "the error box")
+        self.assertIsNot(boxes, True, f"the game ended with {self.game.process.returncode} and no box")
+        # What the held key sent, its repeats and its release, reaches the box in this time or not
+        # at all: the box must be there after it.
+        deadline = time.monotonic() + 3
+        while time.monotonic() < deadline and self.game.process.poll() is None and self.boxes() == boxes:
+            time.sleep(0.1)
+        self.assertEqual(self.boxes(), boxes, "the box closed by itself")
+        self.assertIsNone(self.game.process.poll(), "the box closed by itself")
+        self.session.xdotool("windowfocus", "--sync", str(boxes[0]), check=False)
+        self.session.xdotool("key", "Return")
+        self.assertEqual(self.game.wait_exit(), 2)
 
 
 class ArgumentsTest(unittest.TestCase):
@@ -295,11 +390,14 @@ class GameElsewhere(Game):
     """ufo.exe in a folder of its own, whose name the ANSI code page cannot hold, started from
     another folder (a shortcut's "Start in", a launcher's) holding the given files."""
 
-    def __init__(self, session, start_files=()):
+    def __init__(self, session, start_files=(), remove=()):
         self.session = session
+        self.streams = True
         root = tempfile.mkdtemp(prefix="elsewhere-", dir=session.scratch)
         self.folder = os.path.join(root, "Játékok", "Űrhajó ÜFÓ")
         shutil.copytree(session.dist, self.folder)
+        for name in remove:
+            os.remove(os.path.join(self.folder, name))
         self.start_folder = os.path.join(root, "start")
         os.makedirs(self.start_folder)
         for name, data in start_files:
@@ -329,6 +427,18 @@ class ProgramFolderTest(unittest.TestCase):
         self.session.xdotool("key", "Escape")
         self.assertEqual(self.game.wait_exit(), 0)
         self.assertEqual(self.game.stdout(), b"")
+
+    def test_a_file_missing_beside_the_exe_is_named_with_both_folders(self):
+        self.game = GameElsewhere(self.session, remove=("ufo.bmp",))
+        self.assertEqual(self.game.wait_exit(), 2)
+        self.assertRegex(self.game.stdout(), rb"^Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n$")
+
+        def windows_path(path):
+            return "Z:" + path.replace("/", "\\")
+
+        self.assertIn(f"ufo: ufo.bmp: cannot open: no such file in the folder of ufo.exe "
+                      f"{windows_path(self.game.folder)}, read as the current directory "
+                      f"{windows_path(self.game.start_folder)} holds no Ufo.pal", self.game.stderr())
 
     def test_a_palette_in_the_current_folder_is_the_one_read(self):
         # Too short to be read whole, under a name of other letter case: its error shows it was the one.

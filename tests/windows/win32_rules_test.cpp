@@ -1,9 +1,13 @@
-// The Windows store's rule that is plain arithmetic: which entries of the folder it opens.
+// The Windows backend's rules that are plain text and arithmetic: which entries of the folder the
+// store opens, and how a console's answer is laid out for a message box.
 #include "backends/files/files_win32.h"
+#include "backends/win32/box_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -32,6 +36,39 @@ TEST(Win32StoreRule, OpensFilesAndFilesKeptElsewhereButNoLinksOrFolders) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(OpensAsGameFile(c.Attributes, c.Tag), c.Opens) << c.What;
+}
+
+TEST(Win32BoxText, ParagraphsJoinAndTableRowsLoseTheirPadding) {
+    const struct {
+        const char* What;
+        const char* Console;
+        const char* Box;
+    } cases[] = {
+        {"a paragraph's lines join", "Land a saucer\ngently on a\nlandscape.\n", "Land a saucer gently on a landscape.\n"},
+        {"paragraphs stay apart", "One\ntwo.\n\nThree.\n", "One two.\n\nThree.\n"},
+        {"a row's columns get a dash", "  Up, Shift+H      lower thruster: climb\n",
+         "Up, Shift+H \xE2\x80\x93 lower thruster: climb\n"},
+        {"a single space stays inside a column", "  Esc, Enter       close the window\n",
+         "Esc, Enter \xE2\x80\x93 close the window\n"},
+        {"rows stay rows, after a paragraph too", "Keys:\n  Up      climb\n  Esc     end\n",
+         "Keys:\nUp \xE2\x80\x93 climb\nEsc \xE2\x80\x93 end\n"},
+        {"a blank line between tables stays", "  a  b\n\n  c  d\n",
+         "a \xE2\x80\x93 b\n\nc \xE2\x80\x93 d\n"},
+        {"a row of one column", "  alone\n", "alone\n"},
+        {"no final line end", "ufo 1.0.0", "ufo 1.0.0\n"},
+    };
+    for (const auto& c : cases) {
+        char out[256];
+        const std::size_t length = LayOutForBox(c.Console, out, sizeof out);
+        EXPECT_EQ(std::string(out, length), c.Box) << c.What;
+        EXPECT_EQ(std::strlen(out), length) << c.What;
+    }
+}
+
+TEST(Win32BoxText, ALongTextIsCutToFit) {
+    char out[8];
+    EXPECT_EQ(LayOutForBox("a paragraph longer than the room\n", out, sizeof out), 7u);
+    EXPECT_STREQ(out, "a parag");
 }
 
 } // namespace

@@ -1,0 +1,65 @@
+# The release's version, date, notes and time come from the newest entry of packaging/changelog,
+# which must be this version's. It is the only changelog kept by hand: the Debian package's is made
+# from it (scripts/package.sh).
+#
+# Gives UFO_RELEASE_DATE (YYYY-MM-DD), UFO_RELEASE_NOTES (a list, one note each) and
+# UFO_RELEASE_EPOCH, the entry's time in seconds since 1970: what every time stamp inside a
+# release says, so that two builds of one version are the same to the byte.
+include_guard(GLOBAL)
+
+file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog UFO_CHANGELOG)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog)
+set(UFO_RELEASE_NOTES)
+set(UFO_RELEASE_DATE)
+set(UFO_RELEASE_EPOCH)
+foreach(line IN LISTS UFO_CHANGELOG)
+  if(NOT DEFINED UFO_RELEASE_VERSION)
+    if(NOT line MATCHES "^ufo \\(([^)]+)\\) ")
+      message(FATAL_ERROR "packaging/changelog: the first line names no version: ${line}")
+    endif()
+    set(UFO_RELEASE_VERSION ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^  \\* (.*)$")
+    list(APPEND UFO_RELEASE_NOTES "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^    (.*)$" AND UFO_RELEASE_NOTES)
+    list(POP_BACK UFO_RELEASE_NOTES last)
+    list(APPEND UFO_RELEASE_NOTES "${last} ${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^ -- .*>  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ([0-9][0-9]):([0-9][0-9]):([0-9][0-9]) ([-+])([0-9][0-9])([0-9][0-9])$")
+    set(day ${CMAKE_MATCH_1})
+    set(year ${CMAKE_MATCH_3})
+    set(UFO_MONTHS_OF_YEAR Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+    list(FIND UFO_MONTHS_OF_YEAR "${CMAKE_MATCH_2}" month)
+    math(EXPR month "${month} + 1")
+    # Days since 1970-01-01 of a date in the proleptic Gregorian calendar, counting years from
+    # March so that the leap day comes last.
+    if(month LESS_EQUAL 2)
+      math(EXPR shifted_year "${year} - 1")
+      math(EXPR month_from_march "${month} + 9")
+    else()
+      set(shifted_year ${year})
+      math(EXPR month_from_march "${month} - 3")
+    endif()
+    math(EXPR era "${shifted_year} / 400")
+    math(EXPR year_of_era "${shifted_year} - ${era} * 400")
+    math(EXPR day_of_year "(153 * ${month_from_march} + 2) / 5 + ${day} - 1")
+    math(EXPR day_of_era "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year}")
+    math(EXPR days "${era} * 146097 + ${day_of_era} - 719468")
+    # The zone is the local time's distance from UTC: subtracted to give UTC.
+    math(EXPR zone "(${CMAKE_MATCH_8} * 60 + ${CMAKE_MATCH_9}) * 60")
+    if(CMAKE_MATCH_7 STREQUAL "-")
+      math(EXPR zone "-${zone}")
+    endif()
+    math(EXPR UFO_RELEASE_EPOCH
+         "${days} * 86400 + ${CMAKE_MATCH_4} * 3600 + ${CMAKE_MATCH_5} * 60 + ${CMAKE_MATCH_6} - ${zone}")
+    if(month LESS 10)
+      set(month 0${month})
+    endif()
+    if(day LESS 10)
+      set(day 0${day})
+    endif()
+    set(UFO_RELEASE_DATE ${year}-${month}-${day})
+    break()
+  endif()
+endforeach()
+if(NOT UFO_RELEASE_VERSION STREQUAL PROJECT_VERSION OR NOT UFO_RELEASE_DATE OR NOT UFO_RELEASE_NOTES)
+  message(FATAL_ERROR "packaging/changelog: its newest entry is not a whole entry of version ${PROJECT_VERSION}")
+endif()
