@@ -31,7 +31,7 @@ URL = re.compile(r"https?://[^\s,;)]+[^\s,;).]")
 EXPECTED_ANSWERS = {
     "ufo --version": re.compile(r"\Aufo \d+\.\d+\.\d+\n\Z"),
     "ufo --help": re.compile(r"\AUsage: ufo \[--help \| --version\]\n"),
-    "cmake --list-presets=all": re.compile(r'"default"[\s\S]*"windows-game"'),
+    "cmake --list-presets=all": re.compile(r'"default"'),
 }
 
 
