@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds the page with Emscripten into build-web and runs the browser tests in a headless
-# Chromium. Installs what it needs first.
+# Builds the page with Emscripten into build-web and runs the browser tests in each engine: a
+# headless Chromium, a headless Firefox ESR (over WebDriver BiDi) and WebKitGTK's MiniBrowser (over
+# WebKitWebDriver, in a virtual X server). Installs what it needs first; no browser is downloaded.
+# UFO_WEB_ENGINES="chromium webkit" runs only those engines.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${UFO_WEB_BUILD:-$root/build-web}"
 
-packages=(emscripten chromium python3 cmake)
+# The MiniBrowser comes with WebKitGTK's library, which the driver needs anyway.
+packages=(emscripten chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb xdotool python3 cmake)
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
 "$root/scripts/need_packages.sh" "${packages[@]}"
@@ -13,6 +16,9 @@ command -v npm >/dev/null || packages+=(npm)
 "$root/scripts/web.sh" --build-only "$build"
 
 cd "$root/tests/web"
-# The browser is the system's; npm never downloads one.
-PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
-UFO_WEB_BUILD="$build" node --test page.test.js device.test.js
+# The browsers are the system's; npm never downloads one.
+PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+for engine in ${UFO_WEB_ENGINES:-chromium firefox webkit}; do
+  echo "== the page in $engine"
+  UFO_WEB_ENGINE="$engine" UFO_WEB_BUILD="$build" node --test page.test.js device.test.js
+done

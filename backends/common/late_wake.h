@@ -26,3 +26,10 @@ std::int64_t EarlyWakeNs(const LateWake& late, std::int64_t deadlineNs);
 
 // Takes note of a wake asked for askedNs that came at wokeNs.
 void NoteWake(LateWake& late, std::int64_t askedNs, std::int64_t wokeNs);
+
+// For a timer that counts in whole milliseconds (a browser's): how many to ask for, now at nowNs,
+// so as to wake by deadlineNs as the estimate expects, a whole millisecond less rather than a
+// fraction more; 0 when even one would wake too late, and the rest is waited out awake. Where
+// the fraction so left holds another wake's lateness, one millisecond is kept for a second sleep,
+// whose lateness then fills it: a wake costs less than the time it saves awake.
+int WholeMsToSleep(const LateWake& late, std::int64_t nowNs, std::int64_t deadlineNs);

@@ -39,6 +39,9 @@
     // What the page learns as the game runs; the tests and the benchmark read it.
     frameTimes: new Float64Array(FrameLog),
     frameCount: 0,
+    // The time the pauses spent awake after their timer, waiting out the rest in bare turns.
+    restMs: 0,
+    restFrom: 0,
     presentTimes: new Float64Array(FrameLog),
     presentCount: 0,
     firstPresentAt: 0,
@@ -74,8 +77,11 @@
       return page.drawScale === 1 ? canvas : page.source;
     },
     frameStarted: function () {
-      page.frameTimes[page.frameCount % FrameLog] = performance.now();
+      var now = performance.now();
+      page.frameTimes[page.frameCount % FrameLog] = now;
       page.frameCount++;
+      if (page.restFrom) page.restMs += now - page.restFrom;
+      page.restFrom = 0;
     },
     keyPushed: function (code, scan, accepted) {
       if (page.keys.length === KeyLog) page.keys.shift();
@@ -86,6 +92,7 @@
     // callback is held to 4 ms once they nest, so a shorter one is set from a message instead.
     sleep: function (ms, wakeOnKey, wakeUp) {
       var id = ++page.sleepId;
+      if (ms === 0 && wakeOnKey === 0 && !page.restFrom) page.restFrom = performance.now();
       page.pendingWake = wakeUp;
       page.wakeOnKey = wakeOnKey !== 0;
       if (ms >= 4) page.timer = setTimeout(wakeFromTimer, ms, id);

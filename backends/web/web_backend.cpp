@@ -8,6 +8,7 @@
 #include "backends/common/cp437_text.h"
 #include "backends/common/gamepad_keys.h"
 #include "backends/common/key_repeat.h"
+#include "backends/common/late_wake.h"
 #include "backends/common/pacing.h"
 #include "backends/web/web_keys.h"
 #include "platform/graphics.h"
@@ -50,6 +51,8 @@ struct PageState {
     GamepadSet Pads; // the browser's gamepads in its standard mapping, whose numbers the controls are
     // The browser's display frames set the rhythm of presents; this is only for the event wait.
     PresentPacing Pacing;
+    // How late the browser's timer wakes the pause.
+    LateWake Late;
 };
 PageState Page;
 
@@ -236,12 +239,15 @@ void BackendPause(int ms) {
     if (PresentDue()) WebPictureChanged();
     for (;;) {
         GiveRepeats();
-        const std::int64_t leftNs = deadlineNs - NowNs();
-        if (leftNs <= 0) break;
-        // The nearest whole milliseconds on the browser's timer, which wakes a little late anyway
-        // (asking a millisecond less would wake early, and the rest would take bare turns of the
-        // browser's loop); what a timer leaves, a bare turn or two.
-        WebSleep(static_cast<int>((leftNs + NsPerMs / 2) / NsPerMs), 0);
+        const std::int64_t nowNs = NowNs();
+        if (nowNs >= deadlineNs) break;
+        // The browser's timer takes whole milliseconds and wakes late, by a millisecond or more
+        // in some engines: it is asked for as much less as its wakes lately came late, and the
+        // short rest is waited out in bare turns of the browser's loop, which still runs the
+        // page's keys and display frames.
+        const int sleepMs = WholeMsToSleep(Page.Late, nowNs, deadlineNs);
+        WebSleep(sleepMs, 0);
+        if (sleepMs > 0) NoteWake(Page.Late, nowNs + sleepMs * NsPerMs, NowNs());
     }
     WebFrameStarted();
 }

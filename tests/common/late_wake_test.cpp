@@ -87,4 +87,66 @@ TEST(LateWakeTest, AWakeExactlyAsLateAsTheEstimateLeavesItAlone) {
     }
 }
 
+TEST(LateWakeTest, AWholeMillisecondTimerIsAskedForTheWholeMillisecondsBeforeTheEarlyWake) {
+    const struct {
+        std::int64_t EstimateNs;
+        std::int64_t NowNs;
+        std::int64_t DeadlineNs;
+        int Ms;
+    } cases[] = {
+        {0, 0, 10'000'000, 10},                // an exact timer sleeps the whole pause
+        {1'000'000, 0, 10'000'000, 9},         // a millisecond late: exactly one less
+        {1'000'001, 0, 10'000'000, 8},         // a nanosecond more: two less
+        {1'000'000, 100'000, 10'000'000, 8},   // the frame's work came first
+        {600'000, 0, 10'000'000, 9},           // 0.6 ms late: 9, and 0.4 ms awake after
+        {300'000, 0, 10'000'000, 8},           // 0.3 ms late: 8, then a second wake fills 0.7 ms
+        {300'000, 8'300'000, 10'000'000, 1},   // that second wake, of one millisecond
+        {500'000, 0, 10'000'000, 8},           // the fraction exactly holds another wake
+        {500'001, 0, 10'000'000, 9},           // a nanosecond short of it
+        {300'000, 9'000'000, 10'000'000, 0},   // under a millisecond left: awake
+        {300'000, 9'700'000, 10'000'000, 0},   // exactly at the early wake
+        {300'000, 11'000'000, 10'000'000, 0},  // past the deadline
+        {LateWakeMostNs, 0, 10'000'000, 7},
+    };
+    for (const auto& c : cases) {
+        LateWake late;
+        late.LateNs = c.EstimateNs;
+        EXPECT_EQ(WholeMsToSleep(late, c.NowNs, c.DeadlineNs), c.Ms)
+            << c.EstimateNs << " late, " << c.NowNs << " to " << c.DeadlineNs;
+    }
+}
+
+// A browser's timer over a pause of 10 ms: each sleep wakes its whole milliseconds plus the
+// timer's lateness; the pause ends on time and is awake only for what no wake could fill.
+TEST(LateWakeTest, AWholeMillisecondTimersPauseEndsOnTimeAwakeLittle) {
+    const struct {
+        std::int64_t TimerLateNs;
+        std::int64_t MostAwakeNs;
+    } timers[] = {{300'000, 400'000}, {1'000'000, 50'000}, {1'300'000, 700'000}, {0, 50'000}};
+    for (const auto& timer : timers) {
+        LateWake late;
+        std::int64_t now = 0;
+        std::int64_t awake = 0;
+        for (int pause = 0; pause < 300; ++pause) {
+            const std::int64_t deadline = now + 10'000'000;
+            awake = 0;
+            while (now < deadline) {
+                const int ms = WholeMsToSleep(late, now, deadline);
+                if (ms == 0) {
+                    awake += 10'000; // a bare turn of the browser's loop
+                    now += 10'000;
+                    continue;
+                }
+                const std::int64_t asked = now + ms * 1'000'000;
+                now = asked + timer.TimerLateNs;
+                NoteWake(late, asked, now);
+            }
+            // Once the lateness is learnt.
+            if (pause >= 100) EXPECT_LE(now - deadline, 10'000) << timer.TimerLateNs << " late, pause " << pause;
+            now += 70'000; // the frame's work
+        }
+        EXPECT_LE(awake, timer.MostAwakeNs) << timer.TimerLateNs;
+    }
+}
+
 } // namespace

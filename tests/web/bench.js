@@ -1,11 +1,14 @@
-// The page's figures: its size, the time from navigation to the drawn start prompt, the frame
-// period over the flight's frames measured in the page, and the CPU taken while the page waits at
-// the start prompt. Prints them; judges nothing.
+// The page's figures in the engine of UFO_WEB_ENGINE: its size, the time from navigation to the
+// drawn start prompt, the frame period over the flight's frames measured in the page, the CPU taken
+// while the page waits at the start prompt, and in flight the frame period, the frames a second
+// and the CPU beside the reference page's in the same engine. Prints them; judges nothing.
+// Firefox and WebKit give the page a clock of whole milliseconds, so there the periods are whole
+// milliseconds too; the frames a second are counted over seconds.
 // Usage: node bench.js [frames, default 2000] [loads for the start time, default 10]
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { DistDir, browserProcessRoot, openPage, waitForPrompt, waitInPage } from './harness.js';
+import { DistDir, engine, openPage, waitForPrompt, waitInPage } from './harness.js';
 
 const frames = Number(process.argv[2] || 2000);
 const loads = Number(process.argv[3] || 10);
@@ -97,10 +100,10 @@ async function waitingCpu(session) {
   console.log(`== CPU while waiting at the start prompt, ${cpuSeconds} s from one second after it was drawn`);
   // The browser finishes its own start (compiling, caches) in the first moments.
   await new Promise((resolve) => setTimeout(resolve, 1000));
-  const cdp = await session.page.context().newCDPSession(session.page);
-  await cdp.send('Performance.enable');
-  const metric = async (name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
-  const browserPid = browserProcessRoot(session.profile);
+  const cdp = engine.name === 'chromium' ? await session.page.context().newCDPSession(session.page) : null;
+  if (cdp) await cdp.send('Performance.enable');
+  const metric = async (name) => (cdp ? (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value : 0);
+  const browserPid = session.browser.processRoot();
   const cpu0 = browserPid ? treeCpuSeconds(browserPid) : 0;
   const pads0 = browserPid ? threadCpuSeconds(browserPid, GamepadPolling) : 0;
   const task0 = await metric('TaskDuration');
@@ -108,20 +111,20 @@ async function waitingCpu(session) {
   await new Promise((resolve) => setTimeout(resolve, cpuSeconds * 1000));
   const wall = Number(process.hrtime.bigint() - wall0) / 1e9;
   const task = (await metric('TaskDuration')) - task0;
-  console.log(`page's thread busy: ${(100 * task / wall).toFixed(2)} % of a core`);
+  if (cdp) console.log(`page's thread busy: ${(100 * task / wall).toFixed(2)} % of a core`);
   if (browserPid) {
     const pads = (100 * (threadCpuSeconds(browserPid, GamepadPolling) - pads0) / wall).toFixed(2);
-    console.log(`all of Chromium's processes: ${(100 * (treeCpuSeconds(browserPid) - cpu0) / wall).toFixed(2)} % of a core, ` +
-      `of it the browser's gamepad polling ${pads} %`);
+    console.log(`all of ${engine.title}'s processes: ${(100 * (treeCpuSeconds(browserPid) - cpu0) / wall).toFixed(2)} % of a core` +
+      (cdp ? `, of it the browser's gamepad polling ${pads} %` : ''));
   }
-  await cdp.detach();
+  if (cdp) await cdp.detach();
 }
 
 async function framePeriods(session) {
   console.log(`== frame period over ${frames} frames from the start key (flight, then the pieces), measured in the page`);
-  const cdp = await session.page.context().newCDPSession(session.page);
-  await cdp.send('Performance.enable');
-  const taskSeconds = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const cdp = engine.name === 'chromium' ? await session.page.context().newCDPSession(session.page) : null;
+  if (cdp) await cdp.send('Performance.enable');
+  const taskSeconds = async () => (cdp ? (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value : 0);
   const start = await session.page.evaluate(() => Module.ufoPage.frameCount);
   const task0 = await taskSeconds();
   const wall0 = process.hrtime.bigint();
@@ -129,7 +132,7 @@ async function framePeriods(session) {
   await waitInPage(session.page, `${frames} frames`, (n) => Module.ufoPage.frameCount >= n, start + frames + 1, frames * 30);
   const busy = (await taskSeconds()) - task0;
   const wall = Number(process.hrtime.bigint() - wall0) / 1e9;
-  await cdp.detach();
+  if (cdp) await cdp.detach();
   const [periods, presented] = await session.page.evaluate(([from, count]) => {
     const page = Module.ufoPage;
     const times = page.frameTimes;
@@ -145,27 +148,35 @@ async function framePeriods(session) {
     }
     return [out, withPresent];
   }, [start, frames]);
-  const sorted = [...periods].sort((a, b) => a - b);
-  console.log(`median ${ms(quantile(sorted, 0.5))}, 99th percentile ${ms(quantile(sorted, 0.99))}, ` +
-    `worst ${ms(sorted.at(-1))}, mean ${ms(periods.reduce((a, b) => a + b, 0) / periods.length)}`);
-  console.log(`page's thread busy meanwhile: ${(100 * busy / wall).toFixed(1)} % of a core`);
+  console.log(`${periodText(periods)}, worst ${ms(Math.max(...periods))}`);
+  if (cdp) console.log(`page's thread busy meanwhile: ${(100 * busy / wall).toFixed(1)} % of a core`);
   const long = periods.map((p, i) => [p, presented[i]]).filter(([p]) => p > 11);
   console.log(`frames longer than 11 ms: ${long.length}, of them with a present: ${long.filter(([, with_]) => with_).length}; ` +
     `frames with a present: ${presented.filter(Boolean).length}`);
 }
 
-// The page's own figures in flight, or the reference page's: from the start key on, the CPU that
-// all of the browser's processes took over a few seconds, then the pictures the display showed,
-// then, with the CPU slowed four times, the frames and the pictures again.
+// The median and 99th percentile of frame periods, the mean, and the frames a second they make.
+function periodText(periods) {
+  const sorted = [...periods].sort((a, b) => a - b);
+  const mean = periods.reduce((a, b) => a + b, 0) / periods.length;
+  return `median ${ms(quantile(sorted, 0.5))}, 99th percentile ${ms(quantile(sorted, 0.99))}, mean ${ms(mean)}, ` +
+    `${(1000 / mean).toFixed(1)} frames a second`;
+}
+
+// The page's own figures in flight, or the reference page's: from the start key on, the frames
+// and the CPU that all of the browser's processes took over a few seconds, then the pictures the
+// display showed, then in Chromium, with the CPU slowed four times, the frames and the pictures
+// again.
 async function inFlight(label, folder) {
   const session = await openPage(folder);
   try {
     const { page } = session;
     await waitForPrompt(page);
     await new Promise((resolve) => setTimeout(resolve, 1000));
-    const browserPid = browserProcessRoot(session.profile);
+    const browserPid = session.browser.processRoot();
     await page.keyboard.press('Space');
     await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 20);
+    const [frame0, rest0] = await page.evaluate(() => [Module.ufoPage.frameCount, Module.ufoPage.restMs || 0]);
     const cpu0 = treeCpuSeconds(browserPid);
     const pads0 = threadCpuSeconds(browserPid, GamepadPolling);
     const wall0 = process.hrtime.bigint();
@@ -173,13 +184,26 @@ async function inFlight(label, folder) {
     const wall = Number(process.hrtime.bigint() - wall0) / 1e9;
     const cpu = (100 * (treeCpuSeconds(browserPid) - cpu0) / wall).toFixed(1);
     const pads = (100 * (threadCpuSeconds(browserPid, GamepadPolling) - pads0) / wall).toFixed(1);
+    const rest = await page.evaluate((from) => Module.ufoPage.restMs || 0, 0) - rest0;
+    const periods = await page.evaluate((from) => {
+      const meter = Module.ufoPage;
+      const times = meter.frameTimes;
+      const out = [];
+      for (let i = Math.max(from + 1, meter.frameCount - times.length + 1); i < meter.frameCount; i++)
+        out.push(times[i % times.length] - times[(i - 1) % times.length]);
+      return out;
+    }, frame0);
     const shown = await pictures(page, 3000);
-    const cdp = await page.context().newCDPSession(page);
-    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-    const slowed = await pictures(page, 3000);
-    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-    console.log(`${label.padEnd(15)} CPU in flight ${cpu.padStart(5)} % of a core (gamepad polling ${pads} %); ${shown.text}; ` +
-      `CPU slowed 4 times: ${slowed.text}`);
+    let slowed = '';
+    if (engine.name === 'chromium') {
+      const cdp = await page.context().newCDPSession(page);
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+      slowed = `; CPU slowed 4 times: ${(await pictures(page, 3000)).text}`;
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    }
+    const awake = folder === DistDir ? ` (awake in the pauses' rests ${(rest / wall / 10).toFixed(1)} %)` : '';
+    console.log(`${label.padEnd(15)} ${periodText(periods)}; CPU in flight ${cpu.padStart(5)} % of a core${awake}` +
+      `${engine.name === 'chromium' ? ` (gamepad polling ${pads} %)` : ''}; ${shown.text}${slowed}`);
   } finally {
     await session.close();
   }
@@ -230,9 +254,9 @@ if (process.env.UFO_BENCH !== 'flight') {
     await session.close();
   }
 }
-console.log(`== in flight, the page beside the reference page (tests/web/reference/), ${cpuSeconds} s of CPU, 3 s of pictures each`);
+console.log(`== in flight in ${engine.title}, the page beside the reference page (tests/web/reference/), ${cpuSeconds} s of frames and CPU, 3 s of pictures each`);
 const reference = path.join(path.dirname(new URL(import.meta.url).pathname), 'reference');
-for (let round = 0; round < 2; round++) {
+for (let round = 0; round < Number(process.env.UFO_BENCH_ROUNDS || 2); round++) {
   await inFlight('the page', DistDir);
   await inFlight('reference page', reference);
 }

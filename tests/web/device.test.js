@@ -4,15 +4,13 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test as nodeTest } from 'node:test';
+import { after, before, describe } from 'node:test';
 import {
   DistDir, Prompt, PromptAt, Sky, TextColor, canvasPixels, endsWith, fuelOf, openPage, pause, pictureComes,
   screenPalette, waitForPrompt, waitInPage, withPage, withTimeout,
+  browserTest as test,
 } from './harness.js';
 import { framesPass, stays } from './waiting.js';
-
-// A test that hangs fails after two minutes, naming itself, rather than holding the run up.
-const test = (name, fn) => nodeTest(name, { timeout: 120000 }, fn);
 
 const Palette = screenPalette();
 const Up = [0, 72];
@@ -51,7 +49,7 @@ const pressesOf = async (page) => (await page.evaluate(() => Module.ufoPage.keys
 const count = (presses, key) => presses.filter((p) => p[0] === key[0] && p[1] === key[1]).length;
 
 describe('the layout', () => {
-  test('at every size and ratio the whole picture is in the window, no text on it, and nothing moves at the end', async () => {
+  test('at every size and ratio the whole picture is in the window, no text on it, and nothing moves at the end', { needs: ['cdp'] }, async () => {
     const sizes = [[800, 600], [1280, 1024], [1920, 1080], [390, 844], [844, 390]];
     const ratios = [1, 1.25, 1.5, 2, 3];
     await withPage(async ({ page }) => {
@@ -88,7 +86,7 @@ describe('the layout', () => {
 describe('a touch screen', () => {
   const phone = (width, height) => ({ viewport: { width, height }, context: { hasTouch: true, isMobile: true, deviceScaleFactor: 3 } });
 
-  test('upright phone: buttons below the picture; a tap starts, a held arrow repeats and burns fuel, two fingers hold two keys, a finger slid off lets go, Esc ends, a tap plays again', async () => {
+  test('upright phone: buttons below the picture; a tap starts, a held arrow repeats and burns fuel, two fingers hold two keys, a finger slid off lets go, Esc ends, a tap plays again', { needs: ['touch', 'cdp'] }, async () => {
     await withPage(async ({ page }) => {
       await waitForPrompt(page);
       const where = await page.evaluate(layout);
@@ -168,7 +166,7 @@ describe('a touch screen', () => {
     }, DistDir, phone(390, 844));
   });
 
-  test('phone on its side: buttons beside the picture; a tap starts, Esc ends', async () => {
+  test('phone on its side: buttons beside the picture; a tap starts, Esc ends', { needs: ['touch', 'cdp'] }, async () => {
     await withPage(async ({ page }) => {
       await waitForPrompt(page);
       const where = await page.evaluate(layout);
@@ -187,7 +185,7 @@ describe('a touch screen', () => {
     }, DistDir, phone(844, 390));
   });
 
-  test('every touch button gives its own key, Esc included', async () => {
+  test('every touch button gives its own key, Esc included', { needs: ['touch', 'cdp'] }, async () => {
     await withPage(async ({ page }) => {
       await waitForPrompt(page);
       const where = await page.evaluate(layout);
@@ -324,7 +322,7 @@ describe('deployment', () => {
     const dist = copyDist(root, 'offline');
     const version = /const Version = '([0-9a-f]+)'/.exec(fs.readFileSync(path.join(dist, 'sw.js'), 'utf8'))[1];
     const session = await openPage(dist, { prefix: '/games/ufo/' });
-    const { page, context, server } = session;
+    const { page, browser, server } = session;
     try {
       await withTimeout(offlineVisits(), 100000, 'the visits');
     } finally {
@@ -355,7 +353,7 @@ describe('deployment', () => {
         assert.ok(Date.now() < until, 'the new build was never kept alone');
 
       // The network gone: the server is stopped and the browser is offline.
-      await context.setOffline(true);
+      await browser.setOffline(true);
       await server.close();
       await page.reload({ waitUntil: 'load' });
       assert.equal(await page.title(), 'Ufo, the next build');

@@ -1,13 +1,16 @@
-// Serves a built page on 127.0.0.1 and opens it in a headless Chromium of its own, then reads the
-// game's screen back from the canvas. Every test gets a fresh browser profile and server, and
-// closes both whatever happens.
+// Serves a built page on 127.0.0.1 and opens it in a browser of its own, of the engine this run
+// tests (engines.js), then reads the game's screen back from the canvas. Every test gets a fresh
+// browser profile and server, and closes both whatever happens.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
+import { test as nodeTest } from 'node:test';
+import { InjectedScriptPath, engine, injectedScript } from './engines.js';
 import { readGameFacts } from './game_facts.js';
+
+export { ChromiumArgs, browserProcessRoot, chromiumPath, engine } from './engines.js';
 
 export const SourceDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 export const BuildDir = process.env.UFO_WEB_BUILD || path.join(SourceDir, 'build-web');
@@ -38,11 +41,24 @@ const Types = {
 
 // A static server for one folder, bound to 127.0.0.1 on a free port; with a prefix the folder is
 // served below that path only, as from a sub-path of a site. close() ends the server and every
-// connection to it, as a network gone.
-export async function serve(folder, { prefix = '/' } = {}) {
+// connection to it, as a network gone. With inject, the script's text is served at
+// InjectedScriptPath and every page loads it before anything else.
+// The page with the injected script first in its head.
+function injectInto(bytes) {
+  const text = bytes.toString('utf8');
+  const tag = `<script src="${InjectedScriptPath}"></script>`;
+  const at = /<head[^>]*>/i.exec(text);
+  return at ? text.slice(0, at.index + at[0].length) + tag + text.slice(at.index + at[0].length) : tag + text;
+}
+
+export async function serve(folder, { prefix = '/', inject = null } = {}) {
   const sockets = new Set();
   const server = http.createServer((request, response) => {
     const pathname = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (inject !== null && pathname === InjectedScriptPath) {
+      response.writeHead(200, { 'Content-Type': Types['.js'], 'Cache-Control': 'no-store' }).end(inject);
+      return;
+    }
     if (!pathname.startsWith(prefix)) {
       response.writeHead(404).end();
       return;
@@ -59,7 +75,7 @@ export async function serve(folder, { prefix = '/' } = {}) {
         return;
       }
       response.writeHead(200, { 'Content-Type': Types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-      response.end(bytes);
+      response.end(inject !== null && path.extname(file) === '.html' ? injectInto(bytes) : bytes);
     });
   });
   server.on('connection', (socket) => {
@@ -81,83 +97,6 @@ export async function serve(folder, { prefix = '/' } = {}) {
   return { url: `http://127.0.0.1:${server.address().port}${prefix}`, close };
 }
 
-export const ChromiumArgs = [
-  '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync',
-];
-
-// The system's Chromium: UFO_CHROMIUM, or the first of its usual names on the PATH.
-export function chromiumPath() {
-  if (process.env.UFO_CHROMIUM) return process.env.UFO_CHROMIUM;
-  for (const folder of (process.env.PATH || '').split(path.delimiter).filter(Boolean)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(folder, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch {
-        // not here
-      }
-    }
-  }
-  throw new Error('no Chromium on the PATH; UFO_CHROMIUM names the program to use');
-}
-
-// A browser of its own, with a fresh profile folder. Starting a browser on a loaded machine fails
-// now and then for reasons of its own; the start is tried again, never what a test then checks.
-export async function launchBrowser(viewport, options = {}) {
-  let lastError;
-  for (let attempt = 0; attempt < 3; attempt++) {
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ufo-web-profile-'));
-    try {
-      const context = await chromium.launchPersistentContext(profile, {
-        executablePath: chromiumPath(),
-        headless: true,
-        args: ChromiumArgs,
-        viewport,
-        timeout: 30000,
-        ...options,
-      });
-      return { context, profile };
-    } catch (error) {
-      lastError = error;
-      fs.rmSync(profile, { recursive: true, force: true });
-    }
-  }
-  throw lastError;
-}
-
-// The processes of the browser that uses the profile folder: the first found with it on its
-// command line, and all that it started.
-export function browserProcessRoot(profile) {
-  const pids = [];
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const command = fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8').split('\0');
-      if (command.includes(`--user-data-dir=${profile}`)) pids.push(Number(entry));
-    } catch {
-      // the process ended meanwhile
-    }
-  }
-  return pids.sort((a, b) => a - b)[0];
-}
-
-// Closes a browser; one that does not close within a while (a browser wedged on a loaded
-// machine) is killed with all its processes.
-async function closeBrowser(context, profile) {
-  const root = browserProcessRoot(profile);
-  const closed = await Promise.race([context.close().then(() => true, () => true), pause(15000).then(() => false)]);
-  if (!closed && root) {
-    try {
-      process.kill(root, 'SIGKILL');
-    } catch {
-      // it ended meanwhile
-    }
-  }
-  fs.rmSync(profile, { recursive: true, force: true });
-}
-
 // Runs fn, failing with what it ran if it has not settled after ms.
 export async function withTimeout(promise, ms, what) {
   let timer;
@@ -173,36 +112,42 @@ export async function withTimeout(promise, ms, what) {
 // Opens the page in a fresh browser and server; the returned session records console messages
 // and page errors. close() ends both. Options: the viewport, the browser context's options
 // (touch, device pixel ratio), a script run in the page before its own (initScript), the path
-// the folder is served below (prefix), and whether to open the page at all (open).
+// the folder is served below (prefix), and whether to open the page at all (open). The session's
+// browser is the engine's: setOffline(), holdKey() and processRoot() (engines.js).
 export async function openPage(folder = DistDir, { viewport = { width: 800, height: 600 }, context: contextOptions = {},
   initScript, prefix = '/', open = true } = {}) {
-  const server = await serve(folder, { prefix });
+  const server = await serve(folder, { prefix, inject: engine.injects ? injectedScript(initScript) : null });
+  const consoleMessages = [];
+  const pageErrors = [];
   let browser;
   try {
-    browser = await launchBrowser(viewport, contextOptions);
-    const { context, profile } = browser;
-    if (initScript) await context.addInitScript(initScript);
-    const page = context.pages()[0] || (await context.newPage());
-    const consoleMessages = [];
-    const pageErrors = [];
-    page.on('console', (message) => consoleMessages.push({ type: message.type(), text: message.text() }));
-    page.on('pageerror', (error) => pageErrors.push(String(error)));
+    browser = await engine.launch({
+      viewport, ...contextOptions, initScript,
+      onConsole: (message) => consoleMessages.push(message), onPageError: (error) => pageErrors.push(error),
+    });
+    const { page, context, profile } = browser;
     if (open) await page.goto(server.url, { waitUntil: 'load' });
     return {
-      page, context, profile, server, consoleMessages, pageErrors,
+      page, context, profile, server, browser, consoleMessages, pageErrors,
       async close() {
-        await closeBrowser(context, profile);
+        await browser.close();
         await server.close();
       },
     };
   } catch (error) {
-    if (browser) {
-      await browser.context.close().catch(() => {});
-      fs.rmSync(browser.profile, { recursive: true, force: true });
-    }
+    if (browser) await browser.close().catch(() => {});
     await server.close();
     throw error;
   }
+}
+
+// A browser test: fails after two minutes, naming itself, rather than holding the run up; skipped,
+// saying why, in an engine that lacks what it needs (the names of engines.js's lacks).
+export function browserTest(name, options, fn) {
+  if (typeof options === 'function') [options, fn] = [{}, options];
+  const { needs = [] } = options;
+  const missing = needs.find((need) => engine.lacks[need]);
+  return nodeTest(name, { timeout: 120000, skip: missing ? engine.lacks[missing] : false }, fn);
 }
 
 // Waits for a condition evaluated in the page, polling; fails with what it waited for.

@@ -4,15 +4,13 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test as nodeTest } from 'node:test';
+import { after, before, describe } from 'node:test';
 import {
   BuildDir, DistDir, GameFilesDir, GaugeAt, Ground, Height, Prompt, PromptAt, Rims, Sky, SourceDir, TextColor, Width,
   canvasPixels, endsWith, fuelOf, pictureComes, screenPalette, waitForPrompt, waitInPage, withPage,
+  browserTest as test,
 } from './harness.js';
 import { framesPass, nextPicture, stays } from './waiting.js';
-
-// A test that hangs fails after two minutes, naming itself, rather than holding the run up.
-const test = (name, fn) => nodeTest(name, { timeout: 120000 }, fn);
 
 const Palette = screenPalette();
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -107,7 +105,7 @@ describe('the page', () => {
     });
   });
 
-  test('shows the screen at the largest whole scale that fits, crisp, and reduces it smoothly where that would waste a third', async () => {
+  test('shows the screen at the largest whole scale that fits, crisp, and reduces it smoothly where that would waste a third', { needs: ['deviceScale'] }, async () => {
     // [viewport, device pixel ratio, CSS width shown, reduced]
     const cases = [[{ width: 800, height: 600 }, 1, 640, false], [{ width: 1400, height: 1100 }, 1, 1280, false],
       [{ width: 1280, height: 1024 }, 1.5, 1280 / 1.5, false], [{ width: 600, height: 400 }, 1, null, true],
@@ -183,17 +181,11 @@ describe('the page', () => {
   });
 
   test('a held ArrowUp makes the craft climb and the gauge fall; Esc in flight ends with 0', async () => {
-    await withPage(async ({ page }) => {
+    await withPage(async ({ page, browser }) => {
       await waitForPrompt(page);
       await page.keyboard.press('ArrowUp'); // starts the flight
-      // Held down, the browser repeats the key about every 30 ms; the pictures are taken meanwhile.
-      let holding = true;
-      const repeats = (async () => {
-        while (holding) {
-          await page.keyboard.down('ArrowUp');
-          await pause(30);
-        }
-      })();
+      // Held down, the key repeats about every 30 ms; the pictures are taken meanwhile.
+      const release = await browser.holdKey('ArrowUp');
       const samples = [];
       // Sampled until the gauge has fallen by ten and the craft has climbed, however slowly a loaded
       // machine runs the frames.
@@ -208,9 +200,7 @@ describe('the page', () => {
         // The craft and the gauge far below it change together.
         mismatch = await canvasMismatch(page);
       } finally {
-        holding = false;
-        await repeats;
-        await page.keyboard.up('ArrowUp');
+        await release();
       }
       const fuels = samples.map((s) => s.fuel);
       assert.ok(!fuels.includes(null), `the gauge did not read: ${fuels}`);
@@ -227,7 +217,7 @@ describe('the page', () => {
     });
   });
 
-  test('keys follow the layout and the PC keyboard, fill the type-ahead of 15, and do not scroll the page', async () => {
+  test('keys follow the layout and the PC keyboard, fill the type-ahead of 15, and do not scroll the page', { needs: ['cdp'] }, async () => {
     await withPage(async ({ page }) => {
       await waitForPrompt(page);
       // A Hungarian keyboard's é key, as the browser gets it: the key value carries the layout's
@@ -258,7 +248,7 @@ describe('the page', () => {
     });
   });
 
-  test('Alt+Enter and the button toggle the full screen without reaching the game; the button also leaves it', async () => {
+  test('Alt+Enter and the button toggle the full screen without reaching the game; the button also leaves it', { needs: ['fullscreen'] }, async () => {
     await withPage(async ({ page }) => {
       await waitForPrompt(page);
       await page.keyboard.press('Alt+Enter');
@@ -300,9 +290,12 @@ describe('the page', () => {
         await page.keyboard.press('Escape'); // answers the prompt
         await page.keyboard.press('Escape'); // ends the flight
         await endsWith(page, 0);
+        // The new game is a new page: the old one, still there while the reload begins, is marked.
+        await page.evaluate(() => { window.ufoEndedPage = true; });
         if (again === 'click') await page.click('#again');
         else await page.keyboard.press(again);
-        await waitForPrompt(page);
+        await waitInPage(page, 'the new game\'s start prompt',
+          () => !window.ufoEndedPage && Module.ufoPage && Module.ufoPage.firstPresentAt > 0);
         assert.equal(await page.evaluate(() => Module.ufoPage.exitCode), null);
         assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('again')).visibility), 'hidden', again);
         const picture = await canvasPixels(page);
