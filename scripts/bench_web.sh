@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the page and prints its figures. In Chromium (headless): size and gzip size, the time to
-# the drawn start prompt, the frame period over the flight's frames, the CPU at the prompt, and the
-# measurement behind running the game on the page's thread rather than in a worker. Then in each
-# engine (Chromium, Firefox, WebKit) in flight, beside a minimal reference page in the same engine:
-# the frame period (median, 99th percentile), the frames a second, the CPU of all the browser's
-# processes and the pictures the display showed; in Chromium also with the CPU slowed four times.
-# UFO_BENCH=flight measures only the flight; UFO_WEB_ENGINES="firefox" only those engines.
+# the drawn start prompt (and from a server taking 3 s an answer, beside the files fetched one after
+# another, and to the message naming a file that failed on the server), the frame period over the
+# flight's frames, the CPU at the prompt, and the measurement behind running the game on the page's
+# thread rather than in a worker. Then in each engine (Chromium, Firefox, WebKit) in flight, beside
+# a minimal reference page in the same engine: the frame period (median, 99th percentile), the
+# frames a second, the CPU of all the browser's processes and the pictures the display showed; in
+# Chromium also with the CPU slowed four times. UFO_BENCH=flight measures only the flight,
+# UFO_BENCH=slow only the start from the slow server; UFO_WEB_ENGINES="firefox" only those engines.
 # Usage: scripts/bench_web.sh [frames, default 2000]   (after scripts/test_web.sh installed what it needs)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

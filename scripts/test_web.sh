@@ -22,3 +22,7 @@ for engine in ${UFO_WEB_ENGINES:-chromium firefox webkit}; do
   echo "== the page in $engine"
   UFO_WEB_ENGINE="$engine" UFO_WEB_BUILD="$build" node --test page.test.js device.test.js
 done
+# A deployment is damaged and mended the same way whatever the engine: Chromium's context takes
+# the server's faults, the going offline and the worker's storage.
+echo "== the page's deployments in chromium"
+UFO_WEB_ENGINE=chromium UFO_WEB_BUILD="$build" node --test deployment.test.js

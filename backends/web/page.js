@@ -70,7 +70,10 @@
       if (top < bottom) draw(top, bottom);
       page.presentTimes[page.presentCount % FrameLog] = performance.now();
       page.presentCount++;
-      if (!page.firstPresentAt) page.firstPresentAt = performance.now();
+      if (!page.firstPresentAt) {
+        page.firstPresentAt = performance.now();
+        if (Module.ufoStarted) Module.ufoStarted();
+      }
     },
     // The canvas that holds the game's 640 x 480 picture as it was last presented.
     picture: function () {

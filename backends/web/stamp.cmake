@@ -1,6 +1,8 @@
 # Build step (cmake -P): gives the page's files one version, a digest of what they hold, and writes
 # the page, its manifest and its service worker with it, so that a browser's cache never mixes two
-# builds and a new build is told from the old one.
+# builds and a new build is told from the old one. The page and the worker also get every file's
+# size and SHA-256, so that a file damaged on its way is told from the build's own before it is used
+# or kept.
 # Usage: cmake -DSOURCE=<backends/web> -DDIST=<dist> -DFILES="a;b;..." -P stamp.cmake
 set(digests "")
 foreach(file ${FILES})
@@ -13,21 +15,27 @@ foreach(template index.html loader.js sw.js manifest.webmanifest)
 endforeach()
 string(SHA256 version "${digests}")
 string(SUBSTRING ${version} 0 16 UFO_PAGE_VERSION)
-# The worker keeps these and the manifest, which is stamped here too.
-set(UFO_PAGE_FILES "")
+
+# The manifest first: it is one of the files described.
+configure_file(${SOURCE}/manifest.webmanifest ${DIST}/manifest.webmanifest @ONLY)
+set(entries "")
 foreach(file ${FILES} manifest.webmanifest)
-  if(UFO_PAGE_FILES)
-    string(APPEND UFO_PAGE_FILES ", ")
+  file(SIZE ${DIST}/${file} size)
+  file(SHA256 ${DIST}/${file} digest)
+  if(entries)
+    string(APPEND entries ",")
   endif()
-  string(APPEND UFO_PAGE_FILES "'${file}'")
+  string(APPEND entries "\"${file}\":{\"size\":${size},\"sha256\":\"${digest}\"}")
 endforeach()
+# One line of JSON, read by the page's loader and by the worker.
+set(UFO_PAGE_BUILD "{\"version\":\"${UFO_PAGE_VERSION}\",\"files\":{${entries}}}")
+
 # The loader is kept in a file of its own and written into the page, which then needs no further
 # request before it starts fetching the game.
 file(READ ${SOURCE}/loader.js UFO_LOADER)
 if(UFO_LOADER MATCHES "</script")
   message(FATAL_ERROR "loader.js must not hold a closing script tag: it is written inside one")
 endif()
-string(CONFIGURE "${UFO_LOADER}" UFO_LOADER @ONLY)
-foreach(template index.html sw.js manifest.webmanifest)
+foreach(template index.html sw.js)
   configure_file(${SOURCE}/${template} ${DIST}/${template} @ONLY)
 endforeach()

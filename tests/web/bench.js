@@ -1,14 +1,18 @@
 // The page's figures in the engine of UFO_WEB_ENGINE: its size, the time from navigation to the
-// drawn start prompt, the frame period over the flight's frames measured in the page, the CPU taken
-// while the page waits at the start prompt, and in flight the frame period, the frames a second
-// and the CPU beside the reference page's in the same engine. Prints them; judges nothing.
+// drawn start prompt (also from a server that takes 3 s an answer, beside the same with the files
+// fetched one after another), the frame period over the flight's frames measured in the page, the
+// CPU taken while the page waits at the start prompt, and in flight the frame period, the frames a
+// second and the CPU beside the reference page's in the same engine. Prints them; judges nothing.
 // Firefox and WebKit give the page a clock of whole milliseconds, so there the periods are whole
 // milliseconds too; the frames a second are counted over seconds.
 // Usage: node bench.js [frames, default 2000] [loads for the start time, default 10]
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { DistDir, engine, openPage, waitForPrompt, waitInPage } from './harness.js';
+import {
+  DistDir, browserProcessRoot, closeBrowser, engine, launchBrowser, openPage, waitForPrompt, waitInPage,
+} from './harness.js';
+import { faultyServer } from './fault_server.js';
 
 const frames = Number(process.argv[2] || 2000);
 const loads = Number(process.argv[3] || 10);
@@ -94,6 +98,67 @@ async function startTimes() {
   presented.sort((a, b) => a - b);
   // The page hands its first picture over inside a display frame, which the browser paints at once.
   console.log(`prompt drawn: median ${ms(quantile(presented, 0.5))}, worst ${ms(presented.at(-1))}`);
+}
+
+// From a server that takes SlowMs for every answer, the page itself included: the time to the drawn
+// start prompt, the page fetching its files side by side; beside it, what the page and the same
+// four files take fetched one after another (each once the one before it has been read whole),
+// measured in the browser without starting the game.
+const SlowMs = 3000;
+async function slowServerTimes(rounds) {
+  console.log(`== from a server that takes ${SlowMs / 1000} s an answer, ${rounds} loads each, each in a fresh browser`);
+  const times = { page: [], oneAfterAnother: [] };
+  for (let round = 0; round < rounds; round++) {
+    for (const label of Object.keys(times)) {
+      const server = await faultyServer(DistDir);
+      server.damage('*', { kind: 'slow', delayMs: SlowMs });
+      const { context, profile } = await launchBrowser({ width: 800, height: 600 });
+      try {
+        const page = context.pages()[0] || (await context.newPage());
+        if (label === 'page') {
+          await page.goto(server.url, { waitUntil: 'commit' });
+          await waitInPage(page, 'the start prompt', () => Module.ufoPage && Module.ufoPage.firstPresentAt > 0, undefined, 60000);
+          times.page.push(await page.evaluate(() => Module.ufoPage.firstPresentAt));
+        } else {
+          await page.goto(`${server.url}manifest.webmanifest`);
+          times.oneAfterAnother.push(await page.evaluate(async () => {
+            const start = performance.now();
+            for (const name of ['index.html', 'ufo.js', 'ufo.wasm', 'ufo.data', 'ufo-data.js'])
+              await (await fetch(name, { cache: 'no-store' })).arrayBuffer();
+            return performance.now() - start;
+          }));
+        }
+      } finally {
+        await closeBrowser(context, profile);
+        await server.close();
+      }
+    }
+  }
+  const s = (list) => list.map((t) => `${(t / 1000).toFixed(1)} s`).join(', ');
+  console.log(`the page, files side by side, navigation to the drawn prompt: ${s(times.page)}`);
+  console.log(`the page and its four files one after another, fetching alone: ${s(times.oneAfterAnother)}`);
+}
+
+// From navigation to the page's message, for the ways a file can fail on the server.
+async function failureTimes() {
+  console.log('== navigation to the message that names the failed file, each in a fresh browser');
+  const faults = [['ufo.data', 'cut'], ['ufo.wasm', 'connection-cut'], ['ufo.js', 'server-error'], ['ufo-data.js', 'no-answer']];
+  const out = [];
+  for (const [file, kind] of faults) {
+    const server = await faultyServer(DistDir);
+    server.damage(file, { kind });
+    const { context, profile } = await launchBrowser({ width: 800, height: 600 });
+    try {
+      const page = context.pages()[0] || (await context.newPage());
+      await page.goto(server.url, { waitUntil: 'commit' });
+      await waitInPage(page, 'the message', () => window.ufoFailure !== undefined, undefined, 60000);
+      out.push(`${file} ${kind} ${(await page.evaluate(() => performance.now()) / 1000).toFixed(1)} s`);
+    } finally {
+      await closeBrowser(context, profile);
+      await server.close();
+    }
+  }
+  console.log(out.join('; '));
 }
 
 async function waitingCpu(session) {
@@ -241,10 +306,18 @@ async function pictures(page, ms) {
 }
 const ms_ = (value) => `${value.toFixed(1)} ms`;
 
-// UFO_BENCH=flight measures only the flight beside the reference page.
+// UFO_BENCH=flight measures only the flight beside the reference page, UFO_BENCH=slow only the
+// start from a slow server.
+if (process.env.UFO_BENCH === 'slow') {
+  await slowServerTimes(2);
+  await failureTimes();
+  process.exit(0);
+}
 if (process.env.UFO_BENCH !== 'flight') {
   sizes();
   await startTimes();
+  await slowServerTimes(2);
+  await failureTimes();
   const session = await openPage();
   try {
     await waitForPrompt(session.page);

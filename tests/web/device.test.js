@@ -320,7 +320,7 @@ describe('deployment', () => {
 
   test('from a sub-path, offline after one visit; a new build replaces the kept one at the next visit', async () => {
     const dist = copyDist(root, 'offline');
-    const version = /const Version = '([0-9a-f]+)'/.exec(fs.readFileSync(path.join(dist, 'sw.js'), 'utf8'))[1];
+    const version = /"version":"([0-9a-f]+)"/.exec(fs.readFileSync(path.join(dist, 'sw.js'), 'utf8'))[1];
     const session = await openPage(dist, { prefix: '/games/ufo/' });
     const { page, browser, server } = session;
     try {
@@ -366,12 +366,12 @@ describe('deployment', () => {
   });
 
   const faults = [
-    { name: 'no ufo.data', change: (dist) => fs.rmSync(path.join(dist, 'ufo.data')), says: /ufo\.data: the server answered 404/ },
-    { name: 'no ufo.wasm', change: (dist) => fs.rmSync(path.join(dist, 'ufo.wasm')), says: /ufo\.wasm: the server answered 404/ },
-    { name: 'no ufo.js', change: (dist) => fs.rmSync(path.join(dist, 'ufo.js')), says: /script ufo\.js could not be loaded/ },
-    { name: 'no ufo-data.js', change: (dist) => fs.rmSync(path.join(dist, 'ufo-data.js')), says: /script ufo-data\.js could not be loaded/ },
+    { name: 'no ufo.data', change: (dist) => fs.rmSync(path.join(dist, 'ufo.data')), says: /The server has no ufo\.data \(404 Not Found\)/ },
+    { name: 'no ufo.wasm', change: (dist) => fs.rmSync(path.join(dist, 'ufo.wasm')), says: /The server has no ufo\.wasm \(404 Not Found\)/ },
+    { name: 'no ufo.js', change: (dist) => fs.rmSync(path.join(dist, 'ufo.js')), says: /The server has no ufo\.js \(404 Not Found\)/ },
+    { name: 'no ufo-data.js', change: (dist) => fs.rmSync(path.join(dist, 'ufo-data.js')), says: /The server has no ufo-data\.js \(404 Not Found\)/ },
     { name: 'a damaged ufo.wasm', change: (dist) => fs.writeFileSync(path.join(dist, 'ufo.wasm'), 'not a program'),
-      says: /ufo\.wasm is damaged/ },
+      says: /ufo\.wasm is damaged on the server: it has 13 bytes where this build.s has \d+/ },
     { name: 'no WebAssembly', initScript: () => { delete window.WebAssembly; }, says: /cannot run WebAssembly/ },
   ];
   for (const { name, change, initScript, says } of faults) {

@@ -7,7 +7,8 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { test as nodeTest } from 'node:test';
-import { InjectedScriptPath, engine, injectedScript } from './engines.js';
+import { chromium } from 'playwright-core';
+import { ChromiumArgs, InjectedScriptPath, browserProcessRoot, chromiumPath, engine, injectedScript } from './engines.js';
 import { readGameFacts } from './game_facts.js';
 
 export { ChromiumArgs, browserProcessRoot, chromiumPath, engine } from './engines.js';
@@ -29,7 +30,7 @@ export const Prompt = Facts.prompt.text;
 export const PromptAt = Facts.prompt.at;
 export const GaugeAt = Facts.gauge.at;
 
-const Types = {
+export const Types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
@@ -95,6 +96,46 @@ export async function serve(folder, { prefix = '/', inject = null } = {}) {
     return closed;
   };
   return { url: `http://127.0.0.1:${server.address().port}${prefix}`, close };
+}
+
+// The deployment tests drive Chromium's own context (offline, init scripts) directly.
+// A browser of its own, with a fresh profile folder. Starting a browser on a loaded machine fails
+// now and then for reasons of its own; the start is tried again, never what a test then checks.
+export async function launchBrowser(viewport, options = {}) {
+  let lastError;
+  for (let attempt = 0; attempt < 3; attempt++) {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ufo-web-profile-'));
+    try {
+      const context = await chromium.launchPersistentContext(profile, {
+        executablePath: chromiumPath(),
+        headless: true,
+        args: ChromiumArgs,
+        viewport,
+        timeout: 30000,
+        ...options,
+      });
+      return { context, profile };
+    } catch (error) {
+      lastError = error;
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  }
+  throw lastError;
+}
+
+// Closes a browser; one that does not close within a while (a browser wedged on a loaded
+// machine) is killed with all its processes.
+export async function closeBrowser(context, profile) {
+  const root = browserProcessRoot(profile);
+  const closed = await Promise.race([context.close().then(() => true, () => true), pause(15000).then(() => false)]);
+  if (!closed && root) {
+    try {
+      process.kill(root, 'SIGKILL');
+    } catch {
+      // it ended meanwhile
+    }
+  }
+  fs.rmSync(profile, { recursive: true, force: true });
 }
 
 // Runs fn, failing with what it ran if it has not settled after ms.

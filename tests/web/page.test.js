@@ -1,15 +1,15 @@
 // The page in a real headless Chromium: what it shows, the keys, the endings.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe } from 'node:test';
 import {
-  BuildDir, DistDir, GameFilesDir, GaugeAt, Ground, Height, Prompt, PromptAt, Rims, Sky, SourceDir, TextColor, Width,
+  DistDir, GaugeAt, Ground, Height, Prompt, PromptAt, Rims, Sky, SourceDir, TextColor, Width,
   canvasPixels, endsWith, fuelOf, pictureComes, screenPalette, waitForPrompt, waitInPage, withPage,
   browserTest as test,
 } from './harness.js';
+import { packBuild as packPage } from './builds.js';
 import { framesPass, nextPicture, stays } from './waiting.js';
 
 const Palette = screenPalette();
@@ -304,22 +304,6 @@ describe('the page', () => {
     }
   });
 });
-
-// A page of the same script and wasm with other game files, packed into a folder of its own.
-function packPage(root, name, change) {
-  const files = path.join(root, `${name}-files`);
-  fs.mkdirSync(files);
-  for (const file of fs.readdirSync(GameFilesDir)) fs.copyFileSync(path.join(GameFilesDir, file), path.join(files, file));
-  change(files);
-  const dist = path.join(root, name);
-  fs.mkdirSync(dist);
-  for (const file of fs.readdirSync(DistDir))
-    if (!['ufo.data', 'ufo-data.js'].includes(file)) fs.copyFileSync(path.join(DistDir, file), path.join(dist, file));
-  const packager = fs.readFileSync(path.join(BuildDir, 'file_packager.txt'), 'utf8').trim();
-  execFileSync('python3', [packager, 'ufo.data', '--preload', `${files}@/`, '--js-output=ufo-data.js', '--no-node'],
-    { cwd: dist, stdio: ['ignore', 'ignore', 'pipe'] });
-  return dist;
-}
 
 // The run-time error line for an error site named in the game's source.
 function runtimeLine(number, file, site) {
