@@ -100,8 +100,7 @@ int main(int argc, char** argv) {
                     "frames per second:", 1000.0 / (PauseMs + summary.Median / 1000));
         std::printf("%-44s %.2f per frame; folder listings: %llu in %d frames\n",
                     "file opens:", double(FileCalls.Opens) / (WarmUpFrames + frames),
-                    static_cast<unsigned long long>(FileCalls.FolderScans),
-                    WarmUpFrames + frames);
+                    static_cast<unsigned long long>(FileCalls.FolderScans), WarmUpFrames + frames);
     } catch (const ProgramEnded& ended) {
         std::fprintf(stderr, "folder_bench: the game ended with %d: %s%s\n", ended.ExitCode,
                      HeadlessResult().Output.c_str(), HeadlessResult().Diagnostic.c_str());

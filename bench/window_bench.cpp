@@ -7,9 +7,9 @@
 //   window_bench landed           the success ending waiting for its key, for measuring its CPU
 //                                 use from outside; never ends by itself
 // Runs from the ready-to-run folder.
-#include "tools/alloc_count.h"
 #include "aloft.h"
 #include "stats.h"
+#include "tools/alloc_count.h"
 
 #include "backends/common/clock.h"
 #include "game/entry.h"

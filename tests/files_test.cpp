@@ -2,9 +2,9 @@
 // on POSIX systems, again over the portable POSIX path, so that both are tested wherever both
 // exist. What only POSIX file systems can hold (links, pipes, sockets, devices, names that differ
 // only in case) is tested only there.
-#include "tools/alloc_count.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "tools/alloc_count.h"
 
 #include <gtest/gtest.h>
 
@@ -212,8 +212,8 @@ TEST_F(FilesTest, EveryLetterMatchesItsOtherCaseAndNothingElseDoes) {
         const char* OnDisk;
         const char* Asked;
     } neighbours[] = {
-        {"f@.dat", "f`.dat"}, {"f`.dat", "f@.dat"}, {"f[.dat", "f{.dat"}, {"f{.dat", "f[.dat"},
-        {"f].dat", "f}.dat"}, {"f^.dat", "f~.dat"}, {"f_.dat", "f\x7f.dat"},
+        {"f@.dat", "f`.dat"},       {"f`.dat", "f@.dat"}, {"f[.dat", "f{.dat"},    {"f{.dat", "f[.dat"},
+        {"f].dat", "f}.dat"},       {"f^.dat", "f~.dat"}, {"f_.dat", "f\x7f.dat"},
 #ifndef _WIN32
         {"f\xc1.dat", "f\xe1.dat"}, // Latin-1's accented A, which the game's own file system kept apart
 #endif

@@ -42,7 +42,6 @@ namespace {
 
 enum HeldSource { FromTouch, FromGamepad, HeldSources };
 
-
 struct PageState {
     bool CanvasUp = false;
     bool Ended = false;
@@ -261,7 +260,8 @@ void BackendWaitForEvent() {
     // end for it, only for a key or a held button's repeat.
     if (PresentDue()) WebPictureChanged();
     // The page's pads are polled by the page itself; only a held button's repeat shortens the wait.
-    const KeyWait wait = KeyWaitFor(Page.Pacing, true, false, NowNs(), MsUntilRepeat(Page.Repeat.Repeat, TickMs()));
+    const KeyWait wait =
+        KeyWaitFor(Page.Pacing, true, false, NowNs(), MsUntilRepeat(Page.Repeat.Repeat, TickMs()));
     WebSleep(wait.Ms, 1);
     GiveRepeats();
 }

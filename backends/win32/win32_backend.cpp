@@ -2,11 +2,11 @@
 // stretched by whole numbers, and the keyboard messages turned into key presses.
 #include "backends/backend.h"
 
-#include "backends/common/pacing.h"
-#include "backends/common/screen_fit.h"
 #include "backends/common/clock.h"
 #include "backends/common/diagnostic.h"
 #include "backends/common/late_wake.h"
+#include "backends/common/pacing.h"
+#include "backends/common/screen_fit.h"
 #include "backends/win32/box_text.h"
 #include "backends/win32/win32_gamepad.h"
 #include "backends/win32/win32_keys.h"
@@ -279,8 +279,11 @@ void ToggleFullscreen() {
             return;
         }
         SetWindowLongPtrW(window, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_OVERLAPPEDWINDOW));
-        const auto areaOf = [](const RECT& rect) { return Win32Area{rect.left, rect.top, rect.right, rect.bottom}; };
-        const Win32Area area = FullscreenArea(Win32Monitor{areaOf(monitor.rcMonitor), areaOf(monitor.rcWork)});
+        const auto areaOf = [](const RECT& rect) {
+            return Win32Area{rect.left, rect.top, rect.right, rect.bottom};
+        };
+        const Win32Area area =
+            FullscreenArea(Win32Monitor{areaOf(monitor.rcMonitor), areaOf(monitor.rcWork)});
         SetWindowPos(window, HWND_TOP, static_cast<int>(area.Left), static_cast<int>(area.Top),
                      static_cast<int>(area.Right - area.Left), static_cast<int>(area.Bottom - area.Top),
                      SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
@@ -573,7 +576,8 @@ void BackendWaitForEvent() {
     if (wait.Sleep)
         Sleep(static_cast<DWORD>(wait.Ms));
     else
-        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(wait.Ms), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(wait.Ms), QS_ALLINPUT,
+                                    MWMO_INPUTAVAILABLE);
 }
 
 void BackendExit(int exitCode) {

@@ -92,13 +92,25 @@ bool TranslateWin32Char(std::uint16_t unit, KeyPress& press) {
 }
 
 unsigned XInputControls(std::uint16_t buttons) {
-    // Bit n of wButtons (the values of xinput.h's XINPUT_GAMEPAD_ names); the two it leaves
-    // unnamed act as any other button.
+    // Bit n of wButtons (the values of xinput.h's XINPUT_GAMEPAD_ names); 0x0400 and 0x0800, which
+    // it leaves unnamed, act as further buttons.
     constexpr int Controls[16] = {
-        PadDpadUp,          PadDpadDown,         PadDpadLeft,     PadDpadRight,      // 0x0001-0x0008
-        PadStart,           PadBack,             PadLeftStickButton, PadRightStickButton, // 0x0010-0x0080
-        PadLeftShoulder,    PadRightShoulder,    PadGuide,        PadGuide + 1,      // 0x0100-0x0800
-        PadSouth,           PadEast,             PadWest,         PadNorth,          // 0x1000-0x8000
+        PadDpadUp,           // 0x0001
+        PadDpadDown,         // 0x0002
+        PadDpadLeft,         // 0x0004
+        PadDpadRight,        // 0x0008
+        PadStart,            // 0x0010
+        PadBack,             // 0x0020
+        PadLeftStickButton,  // 0x0040
+        PadRightStickButton, // 0x0080
+        PadLeftShoulder,     // 0x0100
+        PadRightShoulder,    // 0x0200
+        PadGuide,            // 0x0400
+        PadGuide + 1,        // 0x0800
+        PadSouth,            // 0x1000
+        PadEast,             // 0x2000
+        PadWest,             // 0x4000
+        PadNorth,            // 0x8000
     };
     unsigned controls = 0;
     for (int bit = 0; bit < 16; ++bit)

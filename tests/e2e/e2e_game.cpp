@@ -5,6 +5,7 @@
 // Without either it is exactly the shipped game.
 #include "backends/backend.h"
 #include "backends/common/clock.h"
+#include "backends/common/standard_streams.h"
 #include "game/entry.h"
 #include "game/flight.h"
 #include "game/state.h"
@@ -12,7 +13,6 @@
 #include "platform/keyboard.h"
 #include "platform/program.h"
 #include "platform/timing.h"
-#include "backends/common/standard_streams.h"
 #include "sprite/sprite.h"
 #include "tests/game_start.h"
 
@@ -38,8 +38,8 @@ void LoggedPause(int ms) {
     BackendPause(ms);
     if (log >= 0 && ++frames % 10 == 0) {
         char line[64];
-        const int length = std::snprintf(line, sizeof line, "%ld %lld\n", frames,
-                                         static_cast<long long>(MonotonicNs()));
+        const int length =
+            std::snprintf(line, sizeof line, "%ld %lld\n", frames, static_cast<long long>(MonotonicNs()));
         if (write(log, line, static_cast<std::size_t>(length)) < 0) log = -1;
     }
 }

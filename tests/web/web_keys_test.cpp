@@ -118,9 +118,9 @@ TEST(WebKeyTranslation, EveryFunctionKeyGivesItsCodeAndOnlyF5F11AndF12StayTheBro
         std::uint8_t Scan;
         bool Kept;
     } keys[] = {
-        {"F1", 59, false},  {"F2", 60, false}, {"F3", 61, false},  {"F4", 62, false},
-        {"F5", 63, true},   {"F6", 64, false}, {"F7", 65, false},  {"F8", 66, false},
-        {"F9", 67, false},  {"F10", 68, false}, {"F11", 133, true}, {"F12", 134, true},
+        {"F1", 59, false}, {"F2", 60, false},  {"F3", 61, false},  {"F4", 62, false},
+        {"F5", 63, true},  {"F6", 64, false},  {"F7", 65, false},  {"F8", 66, false},
+        {"F9", 67, false}, {"F10", 68, false}, {"F11", 133, true}, {"F12", 134, true},
     };
     for (const auto& key : keys) {
         const WebKeyEvent event{key.Code, key.Code, false, false, false};
@@ -147,10 +147,11 @@ TEST(WebKeyTranslation, EveryGreyAndKeypadKeyGivesItsCode) {
         const char* Digit;
         std::uint8_t Scan;
     } keys[] = {
-        {"ArrowUp", "Numpad8", "8", 72},    {"ArrowLeft", "Numpad4", "4", 75}, {"ArrowRight", "Numpad6", "6", 77},
-        {"ArrowDown", "Numpad2", "2", 80},  {"Home", "Numpad7", "7", 71},      {"End", "Numpad1", "1", 79},
-        {"PageUp", "Numpad9", "9", 73},     {"PageDown", "Numpad3", "3", 81},  {"Insert", "Numpad0", "0", 82},
-        {"Delete", "NumpadDecimal", ".", 83},
+        {"ArrowUp", "Numpad8", "8", 72},    {"ArrowLeft", "Numpad4", "4", 75},
+        {"ArrowRight", "Numpad6", "6", 77}, {"ArrowDown", "Numpad2", "2", 80},
+        {"Home", "Numpad7", "7", 71},       {"End", "Numpad1", "1", 79},
+        {"PageUp", "Numpad9", "9", 73},     {"PageDown", "Numpad3", "3", 81},
+        {"Insert", "Numpad0", "0", 82},     {"Delete", "NumpadDecimal", ".", 83},
     };
     for (const auto& key : keys) {
         KeyPress press{};

@@ -85,19 +85,21 @@ TEST(Win32Keys, EveryFunctionNavigationAndKeypadKeyGivesItsCode) {
         std::uint8_t Scan;
         unsigned GreyKey, KeypadDigit; // the virtual keys: the grey key's, the keypad digit's
     } keys[] = {
-        {"Up, keypad 8", 0x48, 0x26, 0x68},     {"Left, keypad 4", 0x4B, 0x25, 0x64},
-        {"Right, keypad 6", 0x4D, 0x27, 0x66},  {"Down, keypad 2", 0x50, 0x28, 0x62},
-        {"Home, keypad 7", 0x47, 0x24, 0x67},   {"End, keypad 1", 0x4F, 0x23, 0x61},
-        {"PgUp, keypad 9", 0x49, 0x21, 0x69},   {"PgDn, keypad 3", 0x51, 0x22, 0x63},
-        {"Ins, keypad 0", 0x52, 0x2D, 0x60},    {"Del, keypad .", 0x53, 0x2E, 0x6E},
+        {"Up, keypad 8", 0x48, 0x26, 0x68},    {"Left, keypad 4", 0x4B, 0x25, 0x64},
+        {"Right, keypad 6", 0x4D, 0x27, 0x66}, {"Down, keypad 2", 0x50, 0x28, 0x62},
+        {"Home, keypad 7", 0x47, 0x24, 0x67},  {"End, keypad 1", 0x4F, 0x23, 0x61},
+        {"PgUp, keypad 9", 0x49, 0x21, 0x69},  {"PgDn, keypad 3", 0x51, 0x22, 0x63},
+        {"Ins, keypad 0", 0x52, 0x2D, 0x60},   {"Del, keypad .", 0x53, 0x2E, 0x6E},
     };
     for (const auto& key : keys) {
         KeyPress press{};
-        ASSERT_TRUE(TranslateWin32KeyDown(key.Scan, true, key.GreyKey, NumLock, press)) << key.What << " grey";
+        ASSERT_TRUE(TranslateWin32KeyDown(key.Scan, true, key.GreyKey, NumLock, press))
+            << key.What << " grey";
         EXPECT_EQ(press.Char, 0) << key.What;
         EXPECT_EQ(press.Scan, key.Scan) << key.What << " grey";
         press = {};
-        ASSERT_TRUE(TranslateWin32KeyDown(key.Scan, false, key.GreyKey, None, press)) << key.What << " keypad";
+        ASSERT_TRUE(TranslateWin32KeyDown(key.Scan, false, key.GreyKey, None, press))
+            << key.What << " keypad";
         EXPECT_EQ(press.Scan, key.Scan) << key.What << " keypad, NumLock off";
         EXPECT_FALSE(TranslateWin32KeyDown(key.Scan, false, key.KeypadDigit, NumLock, press))
             << key.What << " keypad, NumLock on types a digit";
@@ -106,8 +108,9 @@ TEST(Win32Keys, EveryFunctionNavigationAndKeypadKeyGivesItsCode) {
 
 // Ctrl with every letter: the control character of the layout's letter and the key's PC scan code.
 TEST(Win32Keys, CtrlWithEveryLetterGivesItsControlCharacter) {
-    const std::uint8_t scans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-                                    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    const std::uint8_t scans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                    0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                    0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
     for (int i = 0; i < 26; ++i) {
         KeyPress press{};
         ASSERT_TRUE(TranslateWin32KeyDown(scans[i], false, 0x41 + i, Ctrl, press)) << char('A' + i);
