@@ -1,16 +1,17 @@
 #include "arguments.h"
 
 #include "backends/backend.h"
+#include "recorded_file.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-constexpr const char* Usage = "Usage: ufo [--help | --version]\n";
+constexpr const char* Usage = "Usage: ufo [--help | --version | --record FILE | --replay FILE]\n";
 
 constexpr const char* Help =
-    "Usage: ufo [--help | --version]\n"
+    "Usage: ufo [--help | --version | --record FILE | --replay FILE]\n"
     "\n"
     "Land a flying saucer gently on a random landscape. The game reads its palette and its\n"
     "pictures from the current directory; when it holds no Ufo.pal, an installed game reads\n"
@@ -23,6 +24,8 @@ constexpr const char* Help =
     "  Esc, Enter       close the window after a landing\n"
     "  Alt+Enter        window or full screen\n"
     "\n"
+    "  --record FILE    play, and keep the game in FILE when it ends\n"
+    "  --replay FILE    show the game kept in FILE (Esc ends it)\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -33,32 +36,46 @@ char Answer[256];
 
 } // namespace
 
+void ShowArgument(const char* argument, char* shown, std::size_t capacity) {
+    std::size_t length = 0;
+    for (; argument[length] != '\0' && length + 1 < capacity; ++length) {
+        const auto byte = static_cast<unsigned char>(argument[length]);
+        shown[length] = byte < 0x20 || byte == 0x7F ? '?' : argument[length];
+    }
+    shown[length] = '\0';
+}
+
 ArgumentsAnswer ReadArguments(int argc, const char* const* argv) {
-    if (argc <= 1) return {true, 0, false, ""};
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return {false, 0, false, Help};
+    if (argc <= 1) return {true, 0, false, "", nullptr, nullptr};
+    if (argc == 3 && std::strcmp(argv[1], "--record") == 0) return {true, 0, false, "", argv[2], nullptr};
+    if (argc == 3 && std::strcmp(argv[1], "--replay") == 0) return {true, 0, false, "", nullptr, argv[2]};
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return {false, 0, false, Help, nullptr, nullptr};
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::snprintf(Answer, sizeof Answer, "ufo %s\n", UFO_VERSION);
-        return {false, 0, false, Answer};
+        return {false, 0, false, Answer, nullptr, nullptr};
     }
-    // Names the argument it cannot take, shortened and with control characters shown as '?' so
-    // that whatever was typed cannot upset the terminal.
+    // Names the argument it cannot take.
     const auto known = [](const char* argument) {
         return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "--version") == 0;
     };
-    const char* wrong = known(argv[1]) ? argv[2] : argv[1];
-    char shown[61];
-    std::size_t length = 0;
-    for (; wrong[length] != '\0' && length + 1 < sizeof shown; ++length) {
-        const auto byte = static_cast<unsigned char>(wrong[length]);
-        shown[length] = byte < 0x20 || byte == 0x7F ? '?' : wrong[length];
+    const auto takesFile = [](const char* argument) {
+        return std::strcmp(argument, "--record") == 0 || std::strcmp(argument, "--replay") == 0;
+    };
+    if (argc == 2 && takesFile(argv[1])) {
+        std::snprintf(Answer, sizeof Answer, "ufo: %s needs a file name\n%s", argv[1], Usage);
+        return {false, 2, true, Answer, nullptr, nullptr};
     }
-    shown[length] = '\0';
+    const char* wrong = known(argv[1]) ? argv[2] : takesFile(argv[1]) ? argv[3] : argv[1];
+    char shown[61];
+    ShowArgument(wrong, shown, sizeof shown);
     std::snprintf(Answer, sizeof Answer, "ufo: unexpected argument '%s'\n%s", shown, Usage);
-    return {false, 2, true, Answer};
+    return {false, 2, true, Answer, nullptr, nullptr};
 }
 
 int AnswerArguments(int argc, const char* const* argv) {
     const ArgumentsAnswer answer = ReadArguments(argc, argv);
+    if (answer.RecordTo != nullptr) return RecordToFile(answer.RecordTo);
+    if (answer.ReplayFrom != nullptr) return ReplayFromFile(answer.ReplayFrom);
     if (answer.Play) return -1;
     // The backend's streams: a program without a console of its own finds its parent's there.
     if (answer.ToStandardError)

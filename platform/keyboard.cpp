@@ -1,6 +1,7 @@
 #include "keyboard.h"
 
 #include "backends/backend.h"
+#include "recording.h"
 
 namespace {
 
@@ -39,7 +40,17 @@ int WaitingKeyPresses() {
     return Keyboard.Count;
 }
 
-bool KeyAvailable() {
+bool TakeKeyPress(KeyPress& press) {
+    if (Keyboard.Count == 0) return false;
+    press = Keyboard.Queue[Keyboard.Head];
+    Keyboard.Head = (Keyboard.Head + 1) % TypeAheadCapacity;
+    --Keyboard.Count;
+    return true;
+}
+
+namespace {
+
+bool LiveKeyAvailable() {
     BackendPollEvents();
     if (CodeWaiting()) {
         Keyboard.FruitlessPolls = 0;
@@ -56,7 +67,7 @@ bool KeyAvailable() {
     return CodeWaiting();
 }
 
-std::uint8_t NextKey() {
+std::uint8_t LiveNextKey() {
     Keyboard.FruitlessPolls = 0;
     if (Keyboard.ScanPending) {
         Keyboard.ScanPending = false;
@@ -67,13 +78,29 @@ std::uint8_t NextKey() {
         BackendWaitForEvent();
         BackendPollEvents();
     }
-    const KeyPress press = Keyboard.Queue[Keyboard.Head];
-    Keyboard.Head = (Keyboard.Head + 1) % TypeAheadCapacity;
-    --Keyboard.Count;
+    KeyPress press{};
+    TakeKeyPress(press);
     if (press.Char == 0) {
         // Extended keys arrive as two codes: 0, then the scan code.
         Keyboard.ScanPending = true;
         Keyboard.PendingScan = press.Scan;
     }
     return press.Char;
+}
+
+} // namespace
+
+// A replay answers from the recording; live play is noted down when it is being recorded.
+bool KeyAvailable() {
+    if (Replaying()) return ReplayKeyAvailable();
+    const bool available = LiveKeyAvailable();
+    RecordingNoteAvailable(available);
+    return available;
+}
+
+std::uint8_t NextKey() {
+    if (Replaying()) return ReplayNextKey();
+    const std::uint8_t code = LiveNextKey();
+    RecordingNoteKey(code);
+    return code;
 }

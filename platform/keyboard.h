@@ -31,6 +31,9 @@ std::uint8_t NextKey();
 // Called by the backends as presses arrive; false when the queue was full and the press dropped.
 bool PushKeyPress(KeyPress press);
 
+// Takes the oldest waiting press whole, without waiting; false when none waits.
+bool TakeKeyPress(KeyPress& press);
+
 // The number of presses waiting (the pending second code not counted).
 int WaitingKeyPresses();
 

@@ -2,11 +2,13 @@
 
 #include "backends/backend.h"
 #include "keyboard.h"
+#include "recording.h"
 
 #include <cstdio>
 #include <cstring>
 
 void EndProgram(int exitCode) {
+    if (Replaying()) ReplayEnds(exitCode);
     BackendExit(exitCode);
 }
 
@@ -23,7 +25,8 @@ std::uint8_t NextPress() {
 
 void EndProgramKeepingPicture(int exitCode, const char* title) {
     std::fflush(stdout);
-    BackendShowEnded(title);
+    // A replay keeps saying that it is one; the keys below come from the recording.
+    if (!Replaying()) BackendShowEnded(title);
     // The key that ended the game is still waiting and counts too: Esc or Enter closes at once,
     // while a player who was still tapping a thruster keeps the picture.
     for (;;) {

@@ -1,6 +1,7 @@
 #include "random.h"
 
 #include "backends/backend.h"
+#include "recording.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void RandomSeed(std::uint64_t seed) {
 }
 
 void Randomize() {
-    RandomSeed(BackendClockSeed());
+    RandomSeed(RecordingSeed(BackendClockSeed()));
 }
 
 std::int32_t Random(std::int32_t range) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz and fuzzes each for a bounded time from its
 # seed corpus and kept findings: the bitmap and palette loaders, the loaders under failing file
-# operations, large pictures made from a few bytes, and the file store's names in a scratch
-# folder. Exits non-zero when any input broke a target; the input is left in the findings folder
+# operations, large pictures made from a few bytes, recorded games (read, then replayed), and the
+# file store's names in a scratch folder. Exits non-zero when any input broke a target; the input is left in the findings folder
 # it prints. Keep a finding by copying it into fuzz/regressions/<target>/, where CTest replays it.
 #
 # Usage: scripts/fuzz.sh [seconds per target]     (default 15, or FUZZ_SECONDS)
@@ -13,7 +13,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-${FUZZ_SECONDS:-15}}"
 fork="${FUZZ_FORK:-0}"
 build="$root/build-fuzz"
-targets=(load_bitmap load_palette load_faults large_bitmap posix_names posix_names_portable)
+targets=(load_bitmap load_palette load_faults large_bitmap read_recording posix_names posix_names_portable)
 
 cd "$root"
 cmake --preset fuzz >/dev/null

@@ -26,3 +26,6 @@ done
 # the server's faults, the going offline and the worker's storage.
 echo "== the page's deployments in chromium"
 UFO_WEB_ENGINE=chromium UFO_WEB_BUILD="$build" node --test deployment.test.js
+# Shared games: links replayed to the shelf's pictures, in Chromium.
+echo "== shared games in chromium"
+UFO_WEB_ENGINE=chromium UFO_WEB_BUILD="$build" node --test replay.test.js

@@ -19,7 +19,7 @@ TEST(Arguments, OnlyHelpAndVersionAnswerAndEverythingElseIsAUsageError) {
     };
     const Case cases[] = {
         {{}, true, 0, false, ""},
-        {{"--help"}, false, 0, false, "Usage: ufo [--help | --version]\n"},
+        {{"--help"}, false, 0, false, "Usage: ufo [--help | --version | --record FILE | --replay FILE]\n"},
         {{"--version"}, false, 0, false, "ufo " UFO_VERSION "\n"},
         {{"-h"}, false, 2, true, "ufo: unexpected argument '-h'\nUsage: ufo"},
         {{"--fullscreen"}, false, 2, true, "ufo: unexpected argument '--fullscreen'\n"},
@@ -28,6 +28,13 @@ TEST(Arguments, OnlyHelpAndVersionAnswerAndEverythingElseIsAUsageError) {
         {{"x", "--help"}, false, 2, true, "ufo: unexpected argument 'x'\n"},
         {{"--HELP"}, false, 2, true, "ufo: unexpected argument '--HELP'\n"},
         {{"a\x1b[2Jb"}, false, 2, true, "ufo: unexpected argument 'a?[2Jb'\n"},
+        {{"--record", "game.ufo"}, true, 0, false, ""},
+        {{"--replay", "game.ufo"}, true, 0, false, ""},
+        {{"--record"}, false, 2, true, "ufo: --record needs a file name\nUsage: ufo"},
+        {{"--replay"}, false, 2, true, "ufo: --replay needs a file name\nUsage: ufo"},
+        {{"--replay", "a.ufo", "b.ufo"}, false, 2, true, "ufo: unexpected argument 'b.ufo'\n"},
+        {{"--record", "a.ufo", "--replay", "b.ufo"}, false, 2, true, "ufo: unexpected argument '--replay'\n"},
+        {{"game.ufo", "--replay"}, false, 2, true, "ufo: unexpected argument 'game.ufo'\n"},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv{"ufo"};
@@ -62,7 +69,7 @@ TEST(Arguments, ALongArgumentIsShortenedAndTheUsageStillFollows) {
     const char* argv[] = {"ufo", longArgument.c_str()};
     const std::string text = ReadArguments(2, argv).Text;
     EXPECT_LT(text.size(), 200u);
-    EXPECT_NE(text.find("'\nUsage: ufo [--help | --version]\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("'\nUsage: ufo [--help | --version | --record FILE | --replay FILE]\n"), std::string::npos) << text;
 }
 
 // The answer goes out through the backend's streams, where a window program finds its console.
@@ -75,8 +82,8 @@ TEST(Arguments, TheAnswerGoesToTheBackendsStreams) {
     } cases[] = {
         {{}, -1, "", ""},
         {{"--version"}, 0, "ufo " UFO_VERSION "\n", ""},
-        {{"--help"}, 0, "Usage: ufo [--help | --version]\n", ""},
-        {{"--fast"}, 2, "", "ufo: unexpected argument '--fast'\nUsage: ufo [--help | --version]\n"},
+        {{"--help"}, 0, "Usage: ufo [--help | --version | --record FILE | --replay FILE]\n", ""},
+        {{"--fast"}, 2, "", "ufo: unexpected argument '--fast'\nUsage: ufo [--help | --version | --record FILE | --replay FILE]\n"},
     };
     for (const auto& c : cases) {
         HeadlessStart({});

@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
+#include "platform/recording.h"
 #include "sprite/sprite.h"
 
 #include <cstddef>
@@ -21,6 +22,7 @@ inline void ResetEverything() {
     ResetGameState();
     ResetCrashState();
     RandomSeed(0);
+    ResetRecording();
 }
 
 // The graphics started as the game starts them, on a black screen.

@@ -4,8 +4,13 @@
 #include "game/state.h"
 #include "platform/keyboard.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <unistd.h>
@@ -18,14 +23,45 @@ fs::path DistDir() {
 
 namespace {
 
+std::vector<std::uint8_t> LastRecording;
+
+bool KeepRecording(const std::vector<std::uint8_t>& bytes) {
+    LastRecording = bytes;
+    return true;
+}
+
+// Where UFO_KEEP_SCENARIOS asks for the recordings, named after the test that runs.
+std::optional<fs::path> KeptScenarioFile() {
+    const char* folder = std::getenv("UFO_KEEP_SCENARIOS");
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (folder == nullptr || *folder == '\0' || test == nullptr) return std::nullopt;
+    static std::string lastTest;
+    static int count = 0;
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    count = name == lastTest ? count + 1 : 1;
+    lastTest = name;
+    for (char& ch : name)
+        if (ch == '/') ch = '_';
+    return fs::path(folder) / (name + "-" + std::to_string(count) + ".ufo");
+}
+
+std::optional<fs::path> KeptFile;
+
 void Prepare(const Scenario& scenario) {
     ResetEverything();
+    LastRecording.clear();
+    KeptFile = scenario.Replay ? std::nullopt : KeptScenarioFile();
+    if (scenario.Replay)
+        StartReplay(*scenario.Replay, false);
+    else if (scenario.Record || KeptFile)
+        StartRecording(KeepRecording);
     HeadlessConfig config;
     config.Seed = scenario.Seed;
     config.Keys = scenario.Keys;
     config.OnPause = scenario.OnPause;
     config.MaxPauses = scenario.MaxPauses;
     config.DisplayAvailable = scenario.DisplayAvailable;
+    config.CloseWhenKeysRunOut = scenario.CloseWhenKeysRunOut;
     HeadlessStart(std::move(config));
     const fs::path directory = scenario.Directory.empty() ? DistDir() : scenario.Directory;
     fs::current_path(directory);
@@ -52,6 +88,12 @@ Outcome RunRoutine(const std::function<void()>& routine) {
     outcome.Pauses = record.Pauses;
     outcome.EventWaits = record.EventWaits;
     outcome.VirtualMs = record.VirtualMs;
+    outcome.Recorded = LastRecording;
+    if (KeptFile && !LastRecording.empty()) {
+        std::ofstream out(*KeptFile, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(LastRecording.data()),
+                  static_cast<std::streamsize>(LastRecording.size()));
+    }
     return outcome;
 }
 
@@ -127,4 +169,29 @@ std::vector<std::uint8_t> MakeBmp(int width, int height, const std::vector<std::
     bytes.insert(bytes.end(), static_cast<std::size_t>(trailingBytes), 0xDD);
     put32(2, static_cast<std::uint32_t>(bytes.size()));
     return bytes;
+}
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Scenario ReplayScenario(const fs::path& file) {
+    const std::vector<std::uint8_t> bytes = ReadBytes(file);
+    Recording recording;
+    const RecordingProblem problem = DecodeRecording(bytes.data(), bytes.size(), recording);
+    if (problem != RecordingProblem::None)
+        throw std::runtime_error(file.string() + ": " + RecordingProblemText(problem));
+    Scenario scenario;
+    scenario.MaxPauses = static_cast<int>(std::min<std::uint32_t>(recording.Frames, 50'000'000)) + 2;
+    scenario.Replay = std::move(recording);
+    return scenario;
+}
+
+std::uint64_t PictureHash() {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (const auto& row : Display.Pixels)
+        for (const std::uint8_t index : row)
+            hash = (hash ^ index) * 0x100000001B3ull;
+    return hash;
 }

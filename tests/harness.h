@@ -3,11 +3,13 @@
 
 #include "platform/graphics.h"
 #include "backends/headless/headless.h"
+#include "platform/recording.h"
 #include "tests/game_start.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ struct Outcome {
     int Pauses = 0;
     int EventWaits = 0;
     std::int64_t VirtualMs = 0; // the time the pauses and waits took on the virtual clock
+    std::vector<std::uint8_t> Recorded; // the game's recording, when the scenario kept one
 };
 
 struct Scenario {
@@ -28,7 +31,22 @@ struct Scenario {
     int MaxPauses = 20000;
     bool DisplayAvailable = true;
     std::filesystem::path Directory; // empty: the ready-to-run folder
+    bool CloseWhenKeysRunOut = false;
+    // Replayed: the seed and the keys come from the recording instead.
+    std::optional<Recording> Replay;
+    // Recorded into Outcome::Recorded. With UFO_KEEP_SCENARIOS naming a folder, every scenario is
+    // recorded there too, named after its test, so that a failing test's game can be watched with
+    // ufo --replay.
+    bool Record = false;
 };
+
+// A scenario that replays the recording in file; the test fails at once on a bad file.
+Scenario ReplayScenario(const std::filesystem::path& file);
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file);
+
+// The screen's palette indexes, row by row, as a 64-bit FNV-1a hash: a picture's fingerprint
+// that the window and page tests can take from their screenshots in the same way.
+std::uint64_t PictureHash();
 
 inline Scenario SeededScenario(std::uint64_t seed) {
     Scenario scenario;

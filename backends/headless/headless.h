@@ -20,13 +20,16 @@ struct HeadlessConfig {
     // Called at the end of every pause with the number of pauses so far.
     std::function<void(int pauses)> OnPause;
     int MaxPauses = 100000;
+    // When the game waits for a key and the script has none left, the player closes the window
+    // instead of the scenario stalling.
+    bool CloseWhenKeysRunOut = false;
 };
 
 // How a run ended, thrown out of the game code to the test.
 struct ProgramEnded {
     int ExitCode;
 };
-struct ScenarioStalled {}; // the game waits for a key that the script does not have
+struct ScenarioStalled {}; // the game waits for a key that the script does not have, or spins
 struct ScenarioTooLong {}; // more pauses than MaxPauses
 
 struct HeadlessRecord {

@@ -3,6 +3,7 @@
 #include "backends/backend.h"
 #include "backends/common/cp437_text.h"
 #include "platform/graphics.h"
+#include "platform/recording.h"
 
 #include <utility>
 
@@ -11,6 +12,9 @@ namespace {
 HeadlessConfig Config;
 HeadlessRecord Record;
 std::size_t NextScripted;
+// A game that asks for events this often without a pause or a wait is spinning: it would hang.
+constexpr int SpinningPolls = 1'000'000;
+int PollsSincePause;
 
 void DeliverDueKeys() {
     while (NextScripted < Config.Keys.size() && Config.Keys[NextScripted].Frame <= Record.Pauses)
@@ -23,6 +27,7 @@ void HeadlessStart(HeadlessConfig config) {
     Config = std::move(config);
     Record = HeadlessRecord{};
     NextScripted = 0;
+    PollsSincePause = 0;
 }
 
 const HeadlessRecord& HeadlessResult() {
@@ -38,25 +43,31 @@ bool BackendOpenWindow() {
 void BackendPause(int ms) {
     Record.VirtualMs += ms;
     ++Record.Pauses;
+    PollsSincePause = 0;
     DeliverDueKeys();
     if (Config.OnPause) Config.OnPause(Record.Pauses);
     if (Record.Pauses >= Config.MaxPauses) throw ScenarioTooLong{};
 }
 
 void BackendPollEvents() {
+    if (++PollsSincePause > SpinningPolls) throw ScenarioStalled{};
     DeliverDueKeys();
 }
 
 void BackendWaitForEvent() {
     // While the game waits, time runs on until the script's next key.
     ++Record.EventWaits;
-    if (NextScripted >= Config.Keys.size()) throw ScenarioStalled{};
+    PollsSincePause = 0;
+    if (NextScripted >= Config.Keys.size()) {
+        if (Config.CloseWhenKeysRunOut) BackendExit(0);
+        throw ScenarioStalled{};
+    }
     ++Record.VirtualMs;
     PushKeyPress(Config.Keys[NextScripted++].Press);
 }
 
 void BackendExit(int exitCode) {
-    throw ProgramEnded{exitCode};
+    throw ProgramEnded{RecordingEnds(exitCode)};
 }
 
 std::uint64_t BackendClockSeed() {

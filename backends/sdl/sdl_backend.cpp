@@ -9,6 +9,7 @@
 #include "backends/common/screen_fit.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/recording.h"
 #include "backends/sdl/quiet_stderr.h"
 #include "backends/sdl/sdl_display_start.h"
 #include "backends/sdl/sdl_gamepad.h"
@@ -317,7 +318,7 @@ bool BackendOpenWindow() {
     }
     Win.VideoUp = true;
     const int scale = StartScale();
-    Win.Window.reset(SDL_CreateWindow("Ufo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    Win.Window.reset(SDL_CreateWindow(Utf8Text(GameTitle()).CStr(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       ScreenWidth * scale, ScreenHeight * scale,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!Win.Window) {
@@ -381,6 +382,7 @@ void BackendWaitForEvent() {
 }
 
 void BackendExit(int exitCode) {
+    exitCode = RecordingEnds(exitCode);
     EndingBegins();
     std::fflush(stdout);
     std::fflush(stderr);

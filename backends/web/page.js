@@ -9,6 +9,8 @@
   var status = document.getElementById('status');
   var details = document.getElementById('details');
   var again = document.getElementById('again');
+  var share = document.getElementById('share');
+  var shareLink = document.getElementById('share-link');
   var fullscreen = document.getElementById('fullscreen');
   var padLeft = document.getElementById('pad-left');
   var padRight = document.getElementById('pad-right');
@@ -50,6 +52,9 @@
     diagnostics: [],
     endedTitle: '',
     exitCode: null,
+    // A shared game being shown (from the link), and the game just played, kept for sharing.
+    sharedGameShown: false,
+    kept: null,
     scale: 1,
 
     openCanvas: function (rgba, width, height) {
@@ -60,7 +65,7 @@
       // A view of the game's picture in its own memory, made once: presenting copies nothing else.
       page.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
       page.ready = true;
-      setStatus('');
+      setStatus(page.sharedGameShown ? 'A shared game is being shown; Esc stops it.' : '');
       fit();
       watchPads();
       return true;
@@ -121,9 +126,40 @@
       page.endedTitle = title;
       setStatus(title);
     },
+    // The link's fragment, #r= and the recording in base64url: it never reaches a server. Gives
+    // the bytes written, 0 for no shared game, -1 when it is too large and -2 when it is no
+    // base64url.
+    sharedGame: function (bytes, capacity) {
+      var match = /^#r=(.*)$/.exec(location.hash);
+      if (!match) return 0;
+      var data = fromBase64Url(match[1]);
+      if (data === null) return -2;
+      if (data.length > capacity) return -1;
+      HEAPU8.set(data, bytes);
+      return data.length;
+    },
+    sharedGameStarts: function (title) {
+      page.sharedGameShown = true;
+      document.title = title;
+    },
+    sharedGameRefused: function (why) {
+      page.diagnostics.push('ufo: the shared game cannot be shown: ' + why);
+      page.sharedRefusal = why;
+    },
+    gameKept: function (bytes) {
+      page.kept = bytes;
+    },
+    // The link that shows the game just played, or null before its end.
+    shareLink: function () {
+      if (!page.kept) return null;
+      return location.origin + location.pathname + location.search + '#r=' + toBase64Url(page.kept);
+    },
     ended: function (exitCode) {
       page.exitCode = exitCode;
-      setStatus('The game has ended with exit code ' + exitCode + '.');
+      setStatus((page.sharedGameShown ? 'The shared game has ended with exit code ' : 'The game has ended with exit code ') +
+                exitCode + '.');
+      if (page.sharedGameShown) again.textContent = 'Play';
+      if (page.kept) share.classList.add('shown');
       var lines = page.output.concat(page.diagnostics);
       if (exitCode !== 0 && lines.length) {
         details.textContent = lines.join('\n');
@@ -256,9 +292,48 @@
   function setHeld(mask) {
     if (page.ready && page.exitCode === null) Module._WebSetHeld(mask);
   }
+  // After a shared game, the page without its link: a game of the player's own.
   function playAgain() {
-    location.reload();
+    if (location.hash) location.assign(location.pathname + location.search);
+    else location.reload();
   }
+  // Another shared link pasted into this tab changes only the fragment: start again with it.
+  window.addEventListener('hashchange', function () { location.reload(); });
+
+  function toBase64Url(bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; i++) text += String.fromCharCode(bytes[i]);
+    return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+  function fromBase64Url(text) {
+    if (!/^[A-Za-z0-9_-]*$/.test(text)) return null;
+    var plain;
+    try {
+      plain = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+    } catch (error) {
+      return null;
+    }
+    var bytes = new Uint8Array(plain.length);
+    for (var i = 0; i < plain.length; i++) bytes[i] = plain.charCodeAt(i);
+    return bytes;
+  }
+
+  function shareGame() {
+    var link = page.shareLink();
+    if (!link) return;
+    shareLink.value = link;
+    shareLink.hidden = false;
+    shareLink.focus();
+    shareLink.select();
+    var copied = navigator.clipboard && navigator.clipboard.writeText ? navigator.clipboard.writeText(link) : null;
+    if (copied && copied.then) {
+      copied.then(function () { setStatus('The link to this game is copied.'); },
+                  function () { setStatus('The link to this game is below; copy it from there.'); });
+    } else {
+      setStatus('The link to this game is below; copy it from there.');
+    }
+  }
+  share.addEventListener('click', shareGame);
 
   // After the end, Enter or the space bar plays again; the game's own keys are the game's (its
   // listener is on the document, so that a click anywhere never takes the keys away).
@@ -270,7 +345,7 @@
     }
   });
   // The page's buttons act without taking the focus.
-  [fullscreen, again].forEach(function (button) {
+  [fullscreen, again, share].forEach(function (button) {
     button.addEventListener('mousedown', function (event) { event.preventDefault(); });
   });
   fullscreen.addEventListener('click', toggleFullscreen);

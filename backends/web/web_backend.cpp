@@ -13,6 +13,7 @@
 #include "backends/web/web_keys.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/recording.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -267,6 +268,7 @@ void BackendWaitForEvent() {
 }
 
 void BackendExit(int exitCode) {
+    exitCode = RecordingEnds(exitCode);
     std::fflush(stdout);
     std::fflush(stderr);
     // The last picture stays.

@@ -13,6 +13,7 @@
 #include "backends/win32/win32_text.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/recording.h"
 #include "platform/text.h"
 
 #include <windows.h>
@@ -33,6 +34,20 @@
 #endif
 
 namespace {
+
+struct WideText {
+    wchar_t Chars[256];
+};
+
+// The game's titles are code page 437.
+WideText WideTitle(const char* title) {
+    WideText wide{};
+    std::size_t length = 0;
+    for (; title[length] != '\0' && length + 1 < std::size(wide.Chars); ++length)
+        wide.Chars[length] = Cp437ToWide(title[length]);
+    wide.Chars[length] = L'\0';
+    return wide;
+}
 
 constexpr wchar_t WindowClassName[] = L"UfoWindow";
 
@@ -527,7 +542,7 @@ bool BackendOpenWindow() {
     }
     const int scale = StartScale();
     const SIZE frame = FrameFor(nullptr, ScreenWidth * scale, ScreenHeight * scale);
-    Win.Window = CreateWindowExW(0, WindowClassName, L"Ufo", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+    Win.Window = CreateWindowExW(0, WindowClassName, WideTitle(GameTitle()).Chars, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                  CW_USEDEFAULT, frame.cx, frame.cy, nullptr, nullptr, instance, nullptr);
     if (Win.Window == nullptr) {
         Diagnose(NoWindowText);
@@ -581,6 +596,7 @@ void BackendWaitForEvent() {
 }
 
 void BackendExit(int exitCode) {
+    exitCode = RecordingEnds(exitCode);
     ShowWrittenBox(exitCode);
     if (Win.Window != nullptr) {
         const HWND window = Win.Window;
@@ -610,10 +626,5 @@ void BackendWriteDiagnostic(const char* line) {
 
 void BackendShowEnded(const char* title) {
     if (Win.Window == nullptr) return;
-    wchar_t wide[256];
-    std::size_t length = 0;
-    for (; title[length] != '\0' && length + 1 < std::size(wide); ++length)
-        wide[length] = Cp437ToWide(title[length]);
-    wide[length] = L'\0';
-    SetWindowTextW(Win.Window, wide);
+    SetWindowTextW(Win.Window, WideTitle(title).Chars);
 }

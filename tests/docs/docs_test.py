@@ -30,7 +30,7 @@ URL = re.compile(r"https?://[^\s,;)]+[^\s,;).]")
 # as shown here.
 EXPECTED_ANSWERS = {
     "ufo --version": re.compile(r"\Aufo \d+\.\d+\.\d+\n\Z"),
-    "ufo --help": re.compile(r"\AUsage: ufo \[--help \| --version\]\n"),
+    "ufo --help": re.compile(r"\AUsage: ufo \[--help \| --version"),
     "cmake --list-presets=all": re.compile(r'"default"'),
 }
 

@@ -39,8 +39,9 @@ PATHS = None  # set by main()
 
 class Paths:
     def __init__(self, dist, source, send_close, wm, e2e_game=None, resize_storm=None, key_listener=None,
-                 version=None):
+                 version=None, replay_hash=None):
         self.dist = os.path.abspath(dist)
+        self.replay_hash = replay_hash and os.path.abspath(replay_hash)
         # The test build's game and the helpers; only the tests that use them need them.
         self.e2e_game = e2e_game and os.path.abspath(e2e_game)
         self.resize_storm = resize_storm and os.path.abspath(resize_storm)
@@ -67,9 +68,10 @@ def main():
     for option in ("--dist", "--source", "--send-close", "--wm", "--e2e-game", "--resize-storm",
                    "--key-listener", "--version"):
         parser.add_argument(option, required=True)
+    parser.add_argument("--replay-hash")
     known, rest = parser.parse_known_args()
     PATHS = Paths(known.dist, known.source, known.send_close, known.wm, known.e2e_game, known.resize_storm,
-                  known.key_listener, known.version)
+                  known.key_listener, known.version, known.replay_hash)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

@@ -25,12 +25,14 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from support.game_files import GameFiles  # noqa: E402
+from support.replays import REPLAY_OVER_TITLE, REPLAY_TITLE, picture_hash, shelf  # noqa: E402
 from support.screen import GROUND, PIC_H, PIC_W, SKY, Picture, window_shot  # noqa: E402
 from support.waiting import wait_for  # noqa: E402
 from support.wine import WinePrefix  # noqa: E402
 from support.xserver import GAME_TITLE, START_ATTEMPTS, XvfbServer, refused_display  # noqa: E402
 
 SCREEN_W, SCREEN_H = 1600, 1200
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 ARGS = None
 SESSION = None
@@ -74,19 +76,21 @@ class Session:
 class Game:
     """One ufo.exe in its own copy of the ready-to-run folder."""
 
-    def __init__(self, session, remove=(), streams=True):
+    def __init__(self, session, remove=(), streams=True, arguments=(), extra=()):
         """streams: False starts it as Explorer does, with no standard streams, so that an error
-        shows in a message box."""
+        shows in a message box. arguments: for ufo.exe; extra: more files copied into its folder."""
         self.session = session
         self.folder = tempfile.mkdtemp(prefix="game-", dir=session.scratch)
         for name in os.listdir(session.dist):
             if name not in remove:
                 shutil.copy(os.path.join(session.dist, name), self.folder)
+        for path in extra:
+            shutil.copy(path, self.folder)
         self.out_path = os.path.join(self.folder, "stdout.txt")
         self.err_path = os.path.join(self.folder, "stderr.txt")
         # Windows' own start command passes on no streams, and waits to give the exit code.
         self.streams = streams
-        command = ["wine", "ufo.exe"] if streams else ["wine", "start", "/wait", "ufo.exe"]
+        command = (["wine", "ufo.exe"] if streams else ["wine", "start", "/wait", "ufo.exe"]) + list(arguments)
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
             self.process = subprocess.Popen(command, cwd=self.folder, env=session.env, stdout=out, stderr=err,
                                             stdin=subprocess.DEVNULL)
@@ -144,7 +148,9 @@ def run_in_terminal(command, cwd, env, timeout=60):
     return code, text
 
 
-class WindowTest(unittest.TestCase):
+class WindowCase(unittest.TestCase):
+    """One game window at a time in the run's X server, and how to look at it."""
+
     def setUp(self):
         self.session = SESSION
         # Nothing left from an earlier test.
@@ -198,6 +204,8 @@ class WindowTest(unittest.TestCase):
             "getwindowgeometry", "--shell", str(self.window)).split())
         return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
+
+class WindowTest(WindowCase):
     def test_start_picture_flight_flame_gauge_and_escape(self):
         self.start()
         files = self.session.files
@@ -360,13 +368,69 @@ class ErrorBoxTest(unittest.TestCase):
         self.assertEqual(self.game.wait_exit(), 2)
 
 
+class ReplayTest(WindowCase):
+    """Recorded games in the exe: the shelf, recorded on Linux, replays to the pictures and exit
+    codes it replays to headless; a game recorded under Wine replays to one picture in the exe and
+    headless on Linux."""
+
+    def replay_to_the_end(self, recording):
+        self.game = Game(self.session, arguments=["--replay", os.path.basename(recording)], extra=[recording])
+        window = wait_for(lambda: self.session.xvfb.visible_windows("^Ufo - visszaj"), 60, "the replay's window")[0]
+        self.window = window
+        self.assertEqual(self.session.xdotool("getwindowname", str(window)).strip(), REPLAY_TITLE)
+        # At the game's own pace: the longest game on the shelf is about ten seconds.
+        wait_for(lambda: self.session.xvfb.visible_windows("^Ufo - visszaj.*s v"), 120, "the replay's end")
+        self.assertEqual(self.session.xdotool("getwindowname", str(window)).strip(), REPLAY_OVER_TITLE)
+        return self.wait_for_view(lambda p: p.unknown == 0, "the last picture")
+
+    def end_with(self, key, code):
+        self.focus()
+        self.session.xdotool("key", key)
+        self.assertEqual(self.game.wait_exit(), code, self.game.stderr())
+        self.game = None
+        wait_for(lambda: not self.session.xvfb.visible_windows("^Ufo"), 30, "the window to go")
+
+    def test_the_shelf_replays_as_it_does_headless(self):
+        for entry in shelf(SOURCE):
+            with self.subTest(entry.name):
+                picture = self.replay_to_the_end(entry.path)
+                self.assertEqual(picture_hash(picture.idx), entry.hash, f"{entry.name}: {entry.story}")
+                self.end_with("Escape", entry.exit_code)
+
+    def test_a_game_recorded_here_replays_to_one_picture_everywhere(self):
+        self.start(lambda: Game(self.session, arguments=["--record", "played.ufo"]))
+        self.wait_for_view(lambda p: p.at(320, 10) == SKY, "the prompt")
+        self.focus()
+        self.session.xdotool("key", "--delay", "30", "space", "Up", "Right", "Up", "Up", "Left", "H", "Escape")
+        self.assertEqual(self.game.wait_exit(), 0, self.game.stderr())
+        folder = self.game.folder
+        self.game = None
+        self.assertIn("played.ufo", os.listdir(folder))
+        self.assertEqual([n for n in os.listdir(folder) if n.startswith("played")], ["played.ufo"],
+                         "a temporary file stayed")
+        recording = os.path.join(folder, "played.ufo")
+        wait_for(lambda: not self.session.game_windows(), 30, "the window to go")
+        picture = self.replay_to_the_end(recording)
+        self.end_with("Return", 0)
+        # The Linux build's headless replay when it is there (the whole test run builds it first),
+        # else this build's own.
+        linux = os.path.join(SOURCE, "build", "tests", "replay_hash")
+        command = [linux] if os.access(linux, os.X_OK) else ["wine", os.path.join(os.path.dirname(ARGS.dist), "tests",
+                                                                                  "replay_hash.exe")]
+        result = subprocess.run([*command, recording], env=self.session.env, capture_output=True, text=True,
+                                timeout=120, check=True)
+        code, expected, _ = result.stdout.split()
+        self.assertEqual(int(code), 0)
+        self.assertEqual(picture_hash(picture.idx), int(expected, 16), f"the exe's replay differs from {command[0]}'s")
+
+
 class ArgumentsTest(unittest.TestCase):
     """The exe answers --version and refuses other arguments at once, where whoever started it
     looks: a console it was typed at, or the files its output was sent to."""
 
     def cases(self):
         return ((["--version"], 0, f"ufo {ARGS.version}\n", ""),
-                (["--fast"], 2, "", "ufo: unexpected argument '--fast'\nUsage: ufo [--help | --version]\n"))
+                (["--fast"], 2, "", "ufo: unexpected argument '--fast'\nUsage: ufo [--help | --version | --record FILE | --replay FILE]\n"))
 
     def test_from_a_console(self):
         for arguments, exit_code, output, diagnostic in self.cases():

@@ -1,0 +1,120 @@
+// A recording's file on Windows: the name comes as UTF-8 and the system takes UTF-16.
+#include "platform/recording_file.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr std::size_t PathCapacity = 32768;
+
+std::wstring Wide(const char* path) {
+    std::wstring wide(PathCapacity, L'\0');
+    const int units = MultiByteToWideChar(CP_UTF8, 0, path, -1, wide.data(), static_cast<int>(wide.size()));
+    wide.resize(units > 0 ? static_cast<std::size_t>(units - 1) : 0);
+    return wide;
+}
+
+const char* SystemReason(DWORD error) {
+    static char text[160];
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND: return "No such file or directory";
+    case ERROR_PATH_NOT_FOUND: return "its folder does not exist";
+    case ERROR_ACCESS_DENIED: return "Permission denied";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return "No space left on device";
+    default: std::snprintf(text, sizeof text, "system error %lu", static_cast<unsigned long>(error)); return text;
+    }
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return L".";
+    if (slash == 0 || (slash == 2 && path[1] == L':')) return path.substr(0, slash + 1);
+    return path.substr(0, slash);
+}
+
+} // namespace
+
+bool ReadWholeFile(const char* path, std::size_t limit, std::vector<std::uint8_t>& bytes, bool& tooLarge,
+                   const char*& why) {
+    tooLarge = false;
+    const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+        why = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? "it is a folder"
+                                                                                               : SystemReason(error);
+        return false;
+    }
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        why = "it is not a plain file";
+        CloseHandle(file);
+        return false;
+    }
+    bytes.clear();
+    std::uint8_t chunk[16384];
+    for (;;) {
+        DWORD count = 0;
+        if (!ReadFile(file, chunk, sizeof chunk, &count, nullptr)) {
+            why = SystemReason(GetLastError());
+            CloseHandle(file);
+            return false;
+        }
+        if (count == 0) break;
+        if (bytes.size() + count > limit) {
+            tooLarge = true;
+            CloseHandle(file);
+            return false;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + count);
+    }
+    CloseHandle(file);
+    return true;
+}
+
+bool CanWriteFile(const char* path, const char*& why) {
+    if (path[0] == '\0') {
+        why = "no file name";
+        return false;
+    }
+    const std::wstring wide = Wide(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        why = "it is a folder";
+        return false;
+    }
+    const DWORD folder = GetFileAttributesW(FolderOf(wide).c_str());
+    if (folder == INVALID_FILE_ATTRIBUTES || !(folder & FILE_ATTRIBUTE_DIRECTORY)) {
+        why = "its folder does not exist";
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileReplacing(const char* path, const std::vector<std::uint8_t>& bytes, const char*& why) {
+    const std::wstring target = Wide(path);
+    const std::wstring temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        why = SystemReason(GetLastError());
+        return false;
+    }
+    DWORD written = 0;
+    const bool wrote = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                       written == bytes.size() && FlushFileBuffers(file);
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    if (!wrote ||
+        !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        why = SystemReason(wrote ? GetLastError() : error);
+        DeleteFileW(temporary.c_str());
+        return false;
+    }
+    return true;
+}
