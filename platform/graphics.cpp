@@ -9,6 +9,7 @@
 
 DisplayState Display;
 PixelCallCounts PixelCalls;
+ScreenTextsState ScreenTexts;
 
 namespace {
 
@@ -34,6 +35,20 @@ inline void Plot(int x, int y, std::uint8_t color) {
     Display.Changed = true;
 }
 
+// The texts that the box from (x1, y1) to (x2, y2), corners included, covers in part leave the record.
+void ForgetTextsUnder(int x1, int y1, int x2, int y2) {
+    int kept = 0;
+    for (int i = 0; i < ScreenTexts.Count; ++i) {
+        const ScreenText& line = ScreenTexts.Lines[i];
+        const int right = line.X + 8 * line.Chars.Length - 1;
+        const int bottom = line.Y + 7;
+        const bool covered = line.Chars.Length > 0 && x1 <= right && line.X <= x2 && y1 <= bottom && line.Y <= y2;
+        if (!covered) ScreenTexts.Lines[kept++] = line;
+    }
+    if (kept != ScreenTexts.Count) ++ScreenTexts.Changes;
+    ScreenTexts.Count = kept;
+}
+
 void FillRect(int x1, int y1, int x2, int y2, std::uint8_t color) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
@@ -42,6 +57,7 @@ void FillRect(int x1, int y1, int x2, int y2, std::uint8_t color) {
     x2 = std::min(x2, ScreenWidth - 1);
     y2 = std::min(y2, ScreenHeight - 1);
     if (x1 > x2 || y1 > y2) return;
+    ForgetTextsUnder(x1, y1, x2, y2);
     for (int y = y1; y <= y2; ++y)
         std::memset(&Display.Pixels[y][x1], color, x2 - x1 + 1);
     Display.Changed = true;
@@ -71,6 +87,7 @@ void DrawLine(int x1, int y1, int x2, int y2, std::uint8_t color) {
 // A mode switch clears the screen and brings back the drawing defaults.
 void StartMode() {
     std::memset(Display.Pixels, 0, sizeof Display.Pixels);
+    ForgetTextsUnder(0, 0, ScreenWidth - 1, ScreenHeight - 1);
     Display.Changed = true;
     State.Color = 255;
     State.FillColor = 255;
@@ -87,6 +104,7 @@ void ResetGraphics() {
     std::memset(&Display, 0, sizeof Display);
     State = {};
     PixelCalls = {};
+    ScreenTexts = {};
 }
 
 std::int16_t InstallUserDriver(const char* name, DetectRoutine) {
@@ -191,8 +209,33 @@ void FillPoly(int count, const PointType* points) {
     }
 }
 
+namespace {
+
+// A text written where another one was takes its place in the record; the same text again at
+// the same place changes nothing.
+void RecordText(std::int16_t x, std::int16_t y, const Text& text) {
+    ++ScreenTexts.Writes;
+    for (int i = 0; i < ScreenTexts.Count; ++i) {
+        const ScreenText& line = ScreenTexts.Lines[i];
+        if (line.X == x && line.Y == y && line.Chars == text) return;
+    }
+    if (text.Length == 0) return;
+    ForgetTextsUnder(x, y, x + 8 * text.Length - 1, y + 7);
+    if (ScreenTexts.Count == ScreenTextsState::Most) {
+        // The oldest gives way.
+        for (int i = 1; i < ScreenTexts.Count; ++i)
+            ScreenTexts.Lines[i - 1] = ScreenTexts.Lines[i];
+        --ScreenTexts.Count;
+    }
+    ScreenTexts.Lines[ScreenTexts.Count++] = ScreenText{x, y, text};
+    ++ScreenTexts.Changes;
+}
+
+} // namespace
+
 void OutTextXY(std::int16_t x, std::int16_t y, const Text& text) {
     RequireGraphics();
+    RecordText(x, y, text);
     for (int i = 0; i < text.Length; ++i) {
         const auto& glyph = FontBits[static_cast<std::uint8_t>(text.Chars[i])];
         const int left = x + 8 * i;

@@ -47,6 +47,23 @@ struct DisplayState {
 };
 extern DisplayState Display;
 
+// The texts on the screen as the game wrote them, for what cannot read the picture (the page's
+// readable lines and its text alternative). A text stays until a fill covers any of it or
+// another text is written over it; pixels put one by one (the sprites) leave it.
+struct ScreenText {
+    std::int16_t X;
+    std::int16_t Y;
+    Text Chars;
+};
+struct ScreenTextsState {
+    static constexpr int Most = 8;
+    ScreenText Lines[Most]; // in the order they were written
+    int Count;
+    std::uint32_t Writes;   // texts written so far, the same ones again too
+    std::uint32_t Changes;  // times the set of texts changed
+};
+extern ScreenTextsState ScreenTexts;
+
 // How often the pixel operations were called: the sprite code's cost is counted in them.
 struct PixelCallCounts {
     std::uint64_t Gets;

@@ -6,8 +6,11 @@
 # thread rather than in a worker. Then in each engine (Chromium, Firefox, WebKit) in flight, beside
 # a minimal reference page in the same engine: the frame period (median, 99th percentile), the
 # frames a second, the CPU of all the browser's processes and the pictures the display showed; in
-# Chromium also with the CPU slowed four times. UFO_BENCH=flight measures only the flight,
-# UFO_BENCH=slow only the start from the slow server; UFO_WEB_ENGINES="firefox" only those engines.
+# Chromium also with the CPU slowed four times.
+# In Chromium also the CPU in flight at a whole 1x and 2x scale and at a fractional one beside the
+# reference page at the same size, and Lighthouse's four scores and layout shift on a phone and a
+# desktop. UFO_BENCH=flight measures only the flight, UFO_BENCH=slow only the start from the slow
+# server, UFO_BENCH=scales only the three scales; UFO_WEB_ENGINES="firefox" only those engines.
 # Usage: scripts/bench_web.sh [frames, default 2000]   (after scripts/test_web.sh installed what it needs)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -22,9 +25,12 @@ for engine in ${UFO_WEB_ENGINES:-chromium firefox webkit}; do
   echo "== $engine: $(UFO_WEB_ENGINE="$engine" node -e "import('./engines.js').then((m) => console.log(m.engine.version()))")"
   if [ "$engine" = chromium ]; then
     UFO_WEB_ENGINE="$engine" UFO_WEB_BUILD="$build" node bench.js "${1:-2000}" 10
-    if [ "${UFO_BENCH:-}" != flight ]; then
+    if [ "${UFO_BENCH:-}" != flight ] && [ "${UFO_BENCH:-}" != scales ]; then
       echo "== the frame loop on the page's thread and in a worker, 1000 frames each"
       node thread_choice.js 2
+      # The auditor is big and only the benchmark needs it: it has a folder of its own.
+      [ -d lighthouse/node_modules ] || (cd lighthouse && npm ci --no-audit --no-fund --loglevel=error)
+      UFO_WEB_BUILD="$build" node audit.js
     fi
   else
     UFO_BENCH=flight UFO_WEB_ENGINE="$engine" UFO_WEB_BUILD="$build" node bench.js "${1:-2000}" 10

@@ -29,3 +29,7 @@ UFO_WEB_ENGINE=chromium UFO_WEB_BUILD="$build" node --test deployment.test.js
 # Shared games: links replayed to the shelf's pictures, in Chromium.
 echo "== shared games in chromium"
 UFO_WEB_ENGINE=chromium UFO_WEB_BUILD="$build" node --test replay.test.js
+# The phones, tablets and touch laptops are Chromium's emulation, and so are its layout-shift
+# figures: those tests run there.
+echo "== the page on every device, in chromium"
+UFO_WEB_ENGINE=chromium UFO_WEB_BUILD="$build" node --test phone.test.js

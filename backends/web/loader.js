@@ -37,6 +37,7 @@
     box.innerHTML = html;
     box.hidden = false;
     document.getElementById('frame').hidden = true;
+    document.body.classList.add('failed');
     status.textContent = started ? 'The game stopped.' : 'The game could not start.';
     window.ufoFailure = box.textContent;
     if (!started) dropBuild();

@@ -4,30 +4,31 @@
   'use strict';
   var body = document.body;
   var canvas = document.getElementById('canvas');
-  var stage = document.getElementById('stage');
-  var below = document.getElementById('below');
   var status = document.getElementById('status');
   var details = document.getElementById('details');
   var again = document.getElementById('again');
   var share = document.getElementById('share');
   var shareLink = document.getElementById('share-link');
   var fullscreen = document.getElementById('fullscreen');
-  var padLeft = document.getElementById('pad-left');
-  var padRight = document.getElementById('pad-right');
+  var readout = document.getElementById('readout');
+  var tapHint = document.getElementById('tap-hint');
+  var escButton = document.getElementById('touch-esc');
+  // The layout is the page's own, made before the first paint (index.html).
+  var layout = window.ufoLayout;
   var FrameLog = 8192;
   var KeyLog = 64;
   var channel = new MessageChannel();
 
   // The touch buttons hold arrows as bits (data-held, as the game's side reads them) or press a key.
-  var Escape = [27, 1], Space = [32, 57];
+  var Escape = [27, 1], Enter = [13, 28];
+  // What the game is doing, as its side tells it (the order of its scenes there).
+  var Scenes = ['starting', 'prompt', 'flight', 'crashed', 'landed'];
+  // The touch screen's Esc ends the flight only when held this long: a slipped thumb does not.
+  var EscHoldMs = 500;
 
   var page = {
     context: null,
     image: null,
-    // Whole device pixels per game pixel drawn into the canvas itself; the browser then shows
-    // it at the final size (its own nearest-pixel enlargement at a whole scale, or a smooth
-    // reduction to a fractional one).
-    drawScale: 1,
     source: null,
     sourceContext: null,
     pendingWake: null,
@@ -55,7 +56,13 @@
     // A shared game being shown (from the link), and the game just played, kept for sharing.
     sharedGameShown: false,
     kept: null,
-    scale: 1,
+    // The game's scene and the texts on its screen, one a line, as its side last told them.
+    gameScene: 'starting',
+    texts: [],
+    keptPicture: false,
+    escHolds: [],
+    get scale() { return layout.scale; },
+    get drawScale() { return layout.drawScale; },
 
     openCanvas: function (rgba, width, height) {
       if (!canvas) return false;
@@ -66,7 +73,8 @@
       page.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
       page.ready = true;
       setStatus(page.sharedGameShown ? 'A shared game is being shown; Esc stops it.' : '');
-      fit();
+      layout.onDrawScale = redrawAtScale;
+      redrawAtScale();
       watchPads();
       return true;
     },
@@ -122,9 +130,17 @@
     },
 
     toggleFullscreen: toggleFullscreen,
+    scene: function (scene, lines) {
+      page.gameScene = Scenes[scene] || 'starting';
+      page.texts = lines ? lines.split('\n') : [];
+      tellScene();
+    },
+    // The last picture stays (the congratulation answered): the next key or tap plays again.
     showEnded: function (title) {
       page.endedTitle = title;
-      setStatus(title);
+      page.keptPicture = true;
+      setStatus('You landed. ' + (layout.touch ? 'Tap the picture' : 'Enter or the space bar') + ': play again.');
+      tellScene();
     },
     // The link's fragment, #r= and the recording in base64url: it never reaches a server. Gives
     // the bytes written, 0 for no shared game, -1 when it is too large and -2 when it is no
@@ -166,8 +182,34 @@
         details.hidden = false;
       }
       again.classList.add('shown');
+      body.classList.add('ended');
+      tellScene();
+      layout.fit();
+      // The page's buttons are the keyboard's again.
+      again.focus({ preventScroll: true });
     }
   };
+
+  // The canvas's text alternative and the readable texts follow the game's scene and texts; the
+  // help line says what the next tap on the picture does.
+  var SceneWords = {
+    starting: 'starting', prompt: 'waiting for a key to start', flight: 'in flight', crashed: 'crashed, the pieces fly',
+    landed: 'landed'
+  };
+  function tellScene() {
+    var ended = page.exitCode !== null;
+    var words = ended ? 'the game has ended' : page.keptPicture ? 'landed, the game is over' : SceneWords[page.gameScene];
+    canvas.setAttribute('aria-label', 'The game, ' + words + (page.texts.length ? ': ' + page.texts.join(' ') : ''));
+    var shown = readout.childNodes;
+    page.texts.forEach(function (line, i) {
+      if (!shown[i]) readout.appendChild(document.createElement('p'));
+      if (shown[i].textContent !== line) shown[i].textContent = line;
+    });
+    while (shown.length > page.texts.length) readout.removeChild(readout.lastChild);
+    var next = ended || page.keptPicture ? 'play again'
+      : { starting: 'start', prompt: 'start', flight: 'nothing', landed: 'end the game', crashed: 'end the game' }[page.gameScene];
+    if (tapHint.textContent !== 'tap the picture: ' + next) tapHint.textContent = 'tap the picture: ' + next;
+  }
 
   function resume(id) {
     if (id !== page.sleepId || !page.pendingWake) return;
@@ -200,13 +242,16 @@
     else page.framePending = false;
   }
 
+  // Only the rows that changed go to the canvas, at every scale: the enlarged canvas takes them
+  // from the picture's own canvas at the whole scale it is drawn at.
   function draw(top, bottom) {
     if (top === undefined) { top = 0; bottom = 480; }
-    if (page.drawScale === 1) {
+    var scale = layout.drawScale;
+    if (scale === 1) {
       page.context.putImageData(page.image, 0, 0, 0, top, 640, bottom - top);
     } else {
       page.sourceContext.putImageData(page.image, 0, 0, 0, top, 640, bottom - top);
-      page.context.drawImage(page.source, 0, 0, canvas.width, canvas.height);
+      page.context.drawImage(page.source, 0, top, 640, bottom - top, 0, top * scale, 640 * scale, (bottom - top) * scale);
     }
   }
 
@@ -216,71 +261,40 @@
 
   // --- the size of the picture ------------------------------------------------------------------
 
-  var touchShown = false;
-  function isTouchDevice() {
-    return navigator.maxTouchPoints > 0 || (window.matchMedia && matchMedia('(pointer: coarse)').matches);
-  }
-  function showTouch() {
-    if (touchShown) return;
-    touchShown = true;
-    body.classList.add('touch');
-    fit();
-  }
-
-  // The largest whole scale of device pixels that fits, black around; where that would leave more
-  // than a third of the room unused (phones), the whole room at a fractional scale instead: the
-  // canvas is drawn enlarged by the next whole number and the browser reduces it smoothly, so
-  // that an edge is blurred over one device pixel at most.
-  function fit() {
-    var ratio = window.devicePixelRatio || 1;
-    var landscape = window.innerWidth > window.innerHeight;
-    body.classList.toggle('landscape', touchShown && landscape);
-    body.classList.toggle('portrait', touchShown && !landscape);
-    var gap = parseFloat(getComputedStyle(stage).rowGap) || 0;
-    var width = stage.clientWidth;
-    var height = window.innerHeight - below.offsetHeight;
-    if (touchShown && landscape) width -= padLeft.offsetWidth + padRight.offsetWidth + 2 * gap;
-    if (touchShown && !landscape) height -= Math.max(padLeft.offsetHeight, padRight.offsetHeight) + gap;
-    var room = Math.max(0.05, Math.min(width * ratio / 640, height * ratio / 480));
-    var whole = Math.floor(room);
-    var drawScale = 1;
-    var shown; // device pixels across
-    if (whole >= 1 && whole >= room * 2 / 3) {
-      shown = 640 * whole;
-      canvas.classList.remove('reduced');
-    } else {
-      shown = Math.floor(640 * room);
-      drawScale = Math.max(1, Math.ceil(room));
-      canvas.classList.add('reduced');
-    }
-    page.scale = shown / 640;
-    canvas.style.width = shown / ratio + 'px';
-    canvas.style.height = shown * 3 / 4 / ratio + 'px';
-    if (drawScale !== page.drawScale) setDrawScale(drawScale);
-  }
-
-  function setDrawScale(drawScale) {
-    if (drawScale > 1 && !page.source) {
+  // The canvas took a new size, which clears it: the picture last presented is drawn again.
+  function redrawAtScale() {
+    if (layout.drawScale > 1 && !page.source) {
       page.source = document.createElement('canvas');
       page.source.width = 640;
       page.source.height = 480;
       page.sourceContext = page.source.getContext('2d', { alpha: false });
     }
-    page.drawScale = drawScale;
-    canvas.width = 640 * drawScale;
-    canvas.height = 480 * drawScale;
-    if (page.context) {
-      page.context.imageSmoothingEnabled = false;
-      // A new size clears the canvas: the picture last presented is drawn again.
-      if (page.presentCount > 0) draw();
-    }
+    if (!page.context) return;
+    page.context.imageSmoothingEnabled = false;
+    if (page.presentCount > 0) draw();
+  }
+  function showTouch() {
+    layout.showTouch();
+    tellScene();
   }
 
   // --- full screen ------------------------------------------------------------------------------
 
+  // Where the browser has no full screen for a page, there is no button and Alt+Enter does nothing.
+  function fullscreenElement() {
+    return document.fullscreenElement || document.webkitFullscreenElement || null;
+  }
   function toggleFullscreen() {
-    var request = document.fullscreenElement ? document.exitFullscreen()
-      : document.documentElement.requestFullscreen({ navigationUI: 'hide' });
+    if (!layout.fullscreenable) return;
+    var root = document.documentElement;
+    var request;
+    try {
+      if (fullscreenElement()) request = document.exitFullscreen ? document.exitFullscreen() : document.webkitExitFullscreen();
+      else if (root.requestFullscreen) request = root.requestFullscreen({ navigationUI: 'hide' });
+      else request = root.webkitRequestFullscreen();
+    } catch (error) {
+      request = Promise.reject(error);
+    }
     if (request && request.catch) request.catch(function () { setStatus('The browser refused the full screen.'); });
   }
 
@@ -335,10 +349,14 @@
   }
   share.addEventListener('click', shareGame);
 
-  // After the end, Enter or the space bar plays again; the game's own keys are the game's (its
-  // listener is on the document, so that a click anywhere never takes the keys away).
+  // After the end, and while the landing's last picture stays, Enter or the space bar plays again;
+  // the game's own keys are the game's (its listener is on the document, so that a click anywhere
+  // never takes the keys away).
   document.addEventListener('keydown', function (event) {
-    if (page.exitCode === null || event.altKey || event.ctrlKey || event.metaKey) return;
+    if (event.isTrusted) layout.showKeyboard();
+    if ((page.exitCode === null && !page.keptPicture) || event.altKey || event.ctrlKey || event.metaKey) return;
+    // The page's own buttons take their keys once the game has ended.
+    if (page.exitCode !== null && event.target instanceof HTMLButtonElement && event.target !== again) return;
     if (event.code === 'Enter' || event.code === 'NumpadEnter' || event.code === 'Space') {
       event.preventDefault();
       playAgain();
@@ -386,21 +404,43 @@
         release(event);
     });
   });
-  document.getElementById('touch-esc').addEventListener('pointerdown', function (event) {
+  // The touch screen's Esc: held for half a second, showing the hold's progress, it ends the
+  // flight; a shorter touch does nothing. The page notes every hold for its tests.
+  var escHold = null;
+  escButton.addEventListener('pointerdown', function (event) {
     event.preventDefault();
-    pressKey(Escape);
+    showTouch();
+    if (escHold) return;
+    if (escButton.hasPointerCapture(event.pointerId)) escButton.releasePointerCapture(event.pointerId);
+    var hold = escHold = { pointer: event.pointerId, downAt: performance.now(), upAt: 0, pressed: false };
+    escButton.classList.add('holding');
+    hold.timer = setTimeout(function () {
+      hold.pressed = true;
+      pressKey(Escape);
+    }, EscHoldMs);
   });
+  function endEscHold(event) {
+    if (!escHold || event.pointerId !== escHold.pointer) return;
+    clearTimeout(escHold.timer);
+    escHold.upAt = performance.now();
+    page.escHolds.push({ heldMs: escHold.upAt - escHold.downAt, pressed: escHold.pressed });
+    escHold = null;
+    escButton.classList.remove('holding');
+  }
+  ['pointerup', 'pointercancel', 'pointerleave'].forEach(function (type) { escButton.addEventListener(type, endEscHold); });
   document.querySelectorAll('.pad').forEach(function (pad) {
     pad.addEventListener('contextmenu', function (event) { event.preventDefault(); });
   });
-  // A tap on the picture is a key where the game waits for one (the start prompt, the
-  // congratulation), and plays again after the end.
+  // A tap on the picture answers what the game waits for: the start prompt, the congratulation
+  // (Enter, which also ends the game there), the crash's pieces (Esc); after the end, or while the
+  // landing's last picture stays, it plays again. In flight it does nothing.
   canvas.addEventListener('pointerdown', function (event) {
     if (event.pointerType !== 'touch') return;
     event.preventDefault();
     showTouch();
-    if (page.exitCode !== null) playAgain();
-    else if (page.pendingWake && page.wakeOnKey) pressKey(Space);
+    if (page.exitCode !== null || page.keptPicture) playAgain();
+    else if (page.gameScene === 'crashed') pressKey(Escape);
+    else if ((page.gameScene === 'prompt' || page.gameScene === 'landed') && page.pendingWake && page.wakeOnKey) pressKey(Enter);
   });
   window.addEventListener('touchstart', showTouch, { passive: true, once: true });
 
@@ -429,7 +469,7 @@
       pad.buttons.forEach(function (b, i) { if (i < 31 && (b.pressed || b.value > 0.5)) buttons |= 1 << i; });
       var before = pads.has(pad.index) ? pads.get(pad.index) : 0;
       pads.set(pad.index, buttons);
-      if (page.exitCode !== null) {
+      if (page.exitCode !== null || page.keptPicture) {
         if (Module._WebGamepadPlaysAgain(buttons & ~before)) playAgain();
       } else {
         Module._WebGamepad(pad.index, 1, buttons, axis(pad.axes[0]), axis(pad.axes[1]));
@@ -456,14 +496,14 @@
   canvas.addEventListener('contextrestored', function () {
     if (page.presentCount > 0) draw();
   });
-  window.addEventListener('resize', fit);
-  document.addEventListener('fullscreenchange', function () {
-    fullscreen.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
-    fit();
-  });
-  if (window.ResizeObserver) new ResizeObserver(fit).observe(below);
-  if (isTouchDevice()) showTouch();
-  fit();
+  function fullscreenChanged() {
+    fullscreen.textContent = fullscreenElement() ? 'Leave full screen' : 'Full screen';
+    body.classList.toggle('full', fullscreenElement() !== null);
+    layout.fit();
+  }
+  document.addEventListener('fullscreenchange', fullscreenChanged);
+  document.addEventListener('webkitfullscreenchange', fullscreenChanged);
+  tellScene();
   watchPads();
   canvas.focus();
 

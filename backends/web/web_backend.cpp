@@ -10,6 +10,7 @@
 #include "backends/common/key_repeat.h"
 #include "backends/common/late_wake.h"
 #include "backends/common/pacing.h"
+#include "backends/common/scene_watch.h"
 #include "backends/web/web_keys.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -32,6 +33,7 @@ EM_JS(void, WebKeyPushed, (int code, int scan, int accepted),
 EM_JS(void, WebToggleFullscreen, (), { Module.ufoPage.toggleFullscreen(); });
 EM_JS(void, WebShowEnded, (const char* title), { Module.ufoPage.showEnded(UTF8ToString(title)); });
 EM_JS(void, WebEnded, (int exitCode), { Module.ufoPage.ended(exitCode); });
+EM_JS(void, WebScene, (int scene, const char* lines), { Module.ufoPage.scene(scene, UTF8ToString(lines)); });
 // The wait: the stack is put aside until the browser's timer calls back, or a key does when asked.
 EM_JS(void, WebSleep, (int ms, int wakeOnKey), {
     Asyncify.handleSleep(function(wakeUp) { Module.ufoPage.sleep(ms, wakeOnKey, wakeUp); });
@@ -51,6 +53,10 @@ struct PageState {
     GamepadSet Pads; // the browser's gamepads in its standard mapping, whose numbers the controls are
     // The browser's display frames set the rhythm of presents; this is only for the event wait.
     PresentPacing Pacing;
+    // What the game is doing and the texts on its screen, as the page was last told them.
+    SceneWatch Watch;
+    int ToldScene = -1;
+    std::uint32_t ToldChanges = 0;
     // How late the browser's timer wakes the pause.
     LateWake Late;
 };
@@ -63,6 +69,9 @@ std::uint8_t Rgba[ScreenHeight][ScreenWidth][4];
 std::uint8_t Shown[ScreenHeight][ScreenWidth];
 std::uint32_t ShownColors[256];
 bool ShownWhole = false;
+// The texts on the screen as the page was last told them, one a line.
+char ToldLines[2048];
+char TextLines[2048];
 
 double NowMs() {
     return emscripten_get_now();
@@ -106,6 +115,19 @@ bool ConvertRow(int y, const std::uint32_t* colors, bool whole) {
     return changed;
 }
 
+// The page shows the game's texts where the picture's are too small to read, and tells the scene
+// to readers that cannot see the picture; both go with the picture they belong to.
+void TellScene() {
+    const int scene = static_cast<int>(Page.Watch.Scene);
+    if (scene == Page.ToldScene && ScreenTexts.Changes == Page.ToldChanges) return;
+    Page.ToldChanges = ScreenTexts.Changes;
+    ScreenTextLines(TextLines, sizeof TextLines);
+    if (scene == Page.ToldScene && std::strcmp(TextLines, ToldLines) == 0) return;
+    Page.ToldScene = scene;
+    std::memcpy(ToldLines, TextLines, sizeof ToldLines);
+    WebScene(scene, ToldLines);
+}
+
 void Present() {
     std::uint32_t colors[256];
     bool whole = !ShownWhole;
@@ -126,6 +148,7 @@ void Present() {
     ShownWhole = true;
     WebPutFrame(top, bottom);
     Display.Changed = false;
+    TellScene();
 }
 
 bool Push(KeyPress press) {
@@ -233,6 +256,7 @@ bool BackendOpenWindow() {
 
 void BackendPause(int ms) {
     const std::int64_t deadlineNs = PauseEndNs(NowNs(), ms);
+    SceneAtPause(Page.Watch, ScreenTexts.Writes);
     // The page presents at the display's frames, which come while the game sleeps here: every
     // refresh after a new picture shows it. The browser's painting is its own, not the game's
     // frame, so no present is held back to keep a frame short.
@@ -259,6 +283,7 @@ void BackendPollEvents() {
 void BackendWaitForEvent() {
     // A changed picture goes out at the display's next frame without the game: the wait need not
     // end for it, only for a key or a held button's repeat.
+    SceneAtKeyWait(Page.Watch, ScreenTexts.Writes);
     if (PresentDue()) WebPictureChanged();
     // The page's pads are polled by the page itself; only a held button's repeat shortens the wait.
     const KeyWait wait =

@@ -2,7 +2,9 @@
 // drawn start prompt (also from a server that takes 3 s an answer, beside the same with the files
 // fetched one after another), the frame period over the flight's frames measured in the page, the
 // CPU taken while the page waits at the start prompt, and in flight the frame period, the frames a
-// second and the CPU beside the reference page's in the same engine. Prints them; judges nothing.
+// second and the CPU beside the reference page's in the same engine; in Chromium also the CPU in
+// flight at three scales beside the reference page at the same size (UFO_BENCH=scales: only those).
+// Prints them; judges nothing.
 // Firefox and WebKit give the page a clock of whole milliseconds, so there the periods are whole
 // milliseconds too; the frames a second are counted over seconds.
 // Usage: node bench.js [frames, default 2000] [loads for the start time, default 10]
@@ -306,6 +308,66 @@ async function pictures(page, ms) {
 }
 const ms_ = (value) => `${value.toFixed(1)} ms`;
 
+// The CPU that all of the browser's processes take in flight, the page at a size and the reference
+// page presenting its picture at the same size: at a whole scale of 1 and 2 device pixels and at
+// the fractional scale of a 1280 x 1024 window. The browser polls the gamepads for as long as a
+// page listens for them, which the reference page does not: the figure is given without it too.
+const Scales = [
+  { label: 'whole 1x', viewport: { width: 800, height: 600 }, ratio: 1 },
+  { label: 'whole 2x', viewport: { width: 800, height: 600 }, ratio: 2 },
+  { label: 'fractional', viewport: { width: 1280, height: 1024 }, ratio: 1 },
+];
+const reference = path.join(path.dirname(new URL(import.meta.url).pathname), 'reference');
+async function flightCpu(folder, scale, query = '') {
+  const session = await openPage(folder, { viewport: scale.viewport, context: { deviceScaleFactor: scale.ratio }, open: false });
+  try {
+    const { page } = session;
+    await page.goto(session.server.url + query, { waitUntil: 'load' });
+    await waitForPrompt(page);
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const shown = await page.evaluate(() => {
+      const box = document.getElementById('canvas').getBoundingClientRect();
+      return { width: box.width, height: box.height, scale: Module.ufoPage.scale || box.width * devicePixelRatio / 640 };
+    });
+    const browserPid = session.browser.processRoot();
+    await page.keyboard.press('Space');
+    await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 20);
+    const cpu0 = treeCpuSeconds(browserPid);
+    const pads0 = threadCpuSeconds(browserPid, GamepadPolling);
+    const wall0 = process.hrtime.bigint();
+    await new Promise((resolve) => setTimeout(resolve, cpuSeconds * 1000));
+    const wall = Number(process.hrtime.bigint() - wall0) / 1e9;
+    return { cpu: 100 * (treeCpuSeconds(browserPid) - cpu0) / wall, shown,
+      pads: 100 * (threadCpuSeconds(browserPid, GamepadPolling) - pads0) / wall };
+  } finally {
+    await session.close();
+  }
+}
+async function scaledFlights() {
+  console.log(`== CPU in flight (all of Chromium) at three scales beside the reference page at the same size, ${cpuSeconds} s each, two rounds`);
+  for (const scale of Scales) {
+    const ratios = [];
+    for (let round = 0; round < 2; round++) {
+      const ours = await flightCpu(DistDir, scale);
+      const whole = Number.isInteger(ours.shown.scale) ? 1 : 0;
+      const theirs = await flightCpu(reference, scale, `?width=${ours.shown.width}&height=${ours.shown.height}&whole=${whole}`);
+      const ratio = ours.cpu / theirs.cpu;
+      const padless = (ours.cpu - ours.pads) / (theirs.cpu - theirs.pads);
+      ratios.push([ratio, padless]);
+      console.log(`${scale.label.padEnd(11)} ${scale.viewport.width}x${scale.viewport.height} at ${scale.ratio} ` +
+        `(${ours.shown.scale.toFixed(3)} device pixels a pixel): the page ${ours.cpu.toFixed(1)} % (gamepad polling ` +
+        `${ours.pads.toFixed(1)} %), the reference ${theirs.cpu.toFixed(1)} %: ${ratio.toFixed(2)}x, ${padless.toFixed(2)}x ` +
+        'without the polling');
+    }
+    console.log(`${scale.label.padEnd(11)} the page over the reference: ${ratios.map((r) => r[0].toFixed(2)).join(', ')}; ` +
+      `without the gamepad polling ${ratios.map((r) => r[1].toFixed(2)).join(', ')}`);
+  }
+}
+if (process.env.UFO_BENCH === 'scales') {
+  if (engine.name === 'chromium') await scaledFlights();
+  process.exit(0);
+}
+
 // UFO_BENCH=flight measures only the flight beside the reference page, UFO_BENCH=slow only the
 // start from a slow server.
 if (process.env.UFO_BENCH === 'slow') {
@@ -328,8 +390,8 @@ if (process.env.UFO_BENCH !== 'flight') {
   }
 }
 console.log(`== in flight in ${engine.title}, the page beside the reference page (tests/web/reference/), ${cpuSeconds} s of frames and CPU, 3 s of pictures each`);
-const reference = path.join(path.dirname(new URL(import.meta.url).pathname), 'reference');
 for (let round = 0; round < Number(process.env.UFO_BENCH_ROUNDS || 2); round++) {
   await inFlight('the page', DistDir);
   await inFlight('reference page', reference);
 }
+if (engine.name === 'chromium' && process.env.UFO_BENCH !== 'flight') await scaledFlights();

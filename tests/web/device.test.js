@@ -44,6 +44,13 @@ async function touches(cdp, type, points) {
   await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
 }
 
+// The touch screen's Esc ends the game only when held: held until the game has ended.
+async function holdEsc(page, cdp, button) {
+  await touches(cdp, 'touchStart', [middle(button)]);
+  await waitInPage(page, 'the end after Esc was held', () => Module.ufoPage.exitCode !== null);
+  await touches(cdp, 'touchEnd', []);
+}
+
 // The presses the game was given, as [char, scan] pairs.
 const pressesOf = async (page) => (await page.evaluate(() => Module.ufoPage.keys)).map((k) => [k.code, k.scan]);
 const count = (presses, key) => presses.filter((p) => p[0] === key[0] && p[1] === key[1]).length;
@@ -86,7 +93,7 @@ describe('the layout', () => {
 describe('a touch screen', () => {
   const phone = (width, height) => ({ viewport: { width, height }, context: { hasTouch: true, isMobile: true, deviceScaleFactor: 3 } });
 
-  test('upright phone: buttons below the picture; a tap starts, a held arrow repeats and burns fuel, two fingers hold two keys, a finger slid off lets go, Esc ends, a tap plays again', { needs: ['touch', 'cdp'] }, async () => {
+  test('upright phone: thrusters below the picture, Esc above it; a tap starts, a held arrow repeats and burns fuel, two fingers hold two keys, a finger slid off lets go, Esc ends, a tap plays again', { needs: ['touch', 'cdp'] }, async () => {
     await withPage(async ({ page }) => {
       await waitForPrompt(page);
       const where = await page.evaluate(layout);
@@ -94,7 +101,8 @@ describe('a touch screen', () => {
       assert.ok(where.inside, 'the picture is in the window');
       assert.deepEqual(where.overPicture, []);
       for (const [name, button] of Object.entries(where.buttons)) {
-        assert.ok(button.top >= where.canvas.bottom, `${name} is below the picture`);
+        if (name === 'touch-esc') assert.ok(button.bottom <= where.canvas.top, 'Esc is above the picture');
+        else assert.ok(button.top >= where.canvas.bottom, `${name} is below the picture`);
         assert.ok(button.bottom <= where.viewport.height && button.right <= where.viewport.width, `${name} is in the window`);
         assert.ok(button.right - button.left >= 44, `${name} is big enough for a finger`);
       }
@@ -157,7 +165,7 @@ describe('a touch screen', () => {
       assert.equal(await page.evaluate(() => document.getElementById('touch-up').classList.contains('held')), false);
       await touches(cdp, 'touchEnd', []);
 
-      await page.touchscreen.tap(...middle(where.buttons['touch-esc']));
+      await holdEsc(page, cdp, where.buttons['touch-esc']);
       await endsWith(page, 0);
       assert.deepEqual(await page.evaluate(layout).then((after) => after.canvas), where.canvas, 'the picture moved at the end');
       await page.touchscreen.tap(...middle(where.canvas));
@@ -166,7 +174,7 @@ describe('a touch screen', () => {
     }, DistDir, phone(390, 844));
   });
 
-  test('phone on its side: buttons beside the picture; a tap starts, Esc ends', { needs: ['touch', 'cdp'] }, async () => {
+  test('phone on its side: thrusters beside the picture, Esc in the other corner; a tap starts, a held Esc ends', { needs: ['touch', 'cdp'] }, async () => {
     await withPage(async ({ page }) => {
       await waitForPrompt(page);
       const where = await page.evaluate(layout);
@@ -174,13 +182,14 @@ describe('a touch screen', () => {
       assert.deepEqual(where.overPicture, []);
       for (const name of ['touch-left', 'touch-right'])
         assert.ok(where.buttons[name].right <= where.canvas.left, `${name} left of the picture`);
-      for (const name of ['touch-up', 'touch-esc'])
-        assert.ok(where.buttons[name].left >= where.canvas.right, `${name} right of the picture`);
+      assert.ok(where.buttons['touch-up'].left >= where.canvas.right, 'touch-up right of the picture');
+      assert.ok(where.buttons['touch-esc'].right <= where.canvas.left && where.buttons['touch-esc'].bottom < where.buttons['touch-left'].top,
+        'Esc left of the picture, above the side thrusters');
       // Fractional: the whole height of the room, nearly twice the picture in device pixels.
       assert.ok(await page.evaluate(() => Module.ufoPage.scale) > 1.8);
       await page.touchscreen.tap(...middle(where.canvas));
       await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 5);
-      await page.touchscreen.tap(...middle(where.buttons['touch-esc']));
+      await holdEsc(page, await page.context().newCDPSession(page), where.buttons['touch-esc']);
       await endsWith(page, 0);
     }, DistDir, phone(844, 390));
   });

@@ -117,7 +117,9 @@ describe('the page', () => {
           const canvas = document.getElementById('canvas');
           const shown = canvas.getBoundingClientRect();
           return { width: shown.width, height: shown.height, top: shown.top, bottom: shown.bottom,
-            belowTop: document.getElementById('below').getBoundingClientRect().top,
+            // The game's texts take their own line below the picture where its letters are too small.
+            belowTop: document.getElementById(document.body.classList.contains('readout') ? 'readout' : 'below')
+              .getBoundingClientRect().top - (document.body.classList.contains('readout') ? 4 : 0),
             rendering: getComputedStyle(canvas).imageRendering, backing: canvas.width, scale: Module.ufoPage.scale };
         });
         const what = `viewport ${viewport.width}x${viewport.height} at ${ratio}`;
