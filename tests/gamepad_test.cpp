@@ -90,6 +90,7 @@ class Gamepad : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("UFO_TEST_INVISIBLE_WINDOW", "1", 1); // the game refuses a window nobody sees
         // SDL passes a controller's events on only to a window that has the focus, as the
         // keyboard's; a window on the display-less driver never gets it.
         setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);

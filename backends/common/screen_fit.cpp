@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-int OpeningScale(int usableWidth, int usableHeight) {
-    return std::max(1, std::min(usableWidth * 9 / 10 / ScreenWidth, usableHeight * 9 / 10 / ScreenHeight));
+int OpeningScale(int usableWidth, int usableHeight, int frameWidth, int frameHeight) {
+    return std::max(1, std::min((usableWidth - frameWidth) / ScreenWidth, (usableHeight - frameHeight) / ScreenHeight));
 }
 
 ScreenPlace FitScreen(int outputWidth, int outputHeight) {

@@ -10,9 +10,10 @@ struct ScreenPlace {
     int Height;
 };
 
-// The window's opening scale on a desktop with the given usable area: the largest whole scale
-// that leaves a margin of a tenth of the desktop, at least 1.
-int OpeningScale(int usableWidth, int usableHeight);
+// The window's opening scale on a desktop with the given usable area (the screen less its panels),
+// for a window whose frame (title bar and borders) adds frameWidth and frameHeight: the largest
+// whole scale at which the window fits with its frame, at least 1.
+int OpeningScale(int usableWidth, int usableHeight, int frameWidth, int frameHeight);
 
 // The screen in an output area of the given size: the largest whole scale that fits (at least 1,
 // the picture then cut at the edges), centred.

@@ -14,6 +14,7 @@
 #include "backends/sdl/sdl_display_start.h"
 #include "backends/sdl/sdl_gamepad.h"
 #include "backends/sdl/sdl_keys.h"
+#include "backends/sdl/sdl_wayland.h"
 #include "backends/sdl/sdl_window_manager.h"
 #include "backends/sdl/sdl_x11.h"
 
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
@@ -51,13 +53,14 @@ struct WindowState {
     std::unique_ptr<SDL_Texture, TextureDeleter> Texture;
     PresentPacing Pacing;
     bool NeedsRedraw = false; // the window lost its picture (resize, expose)
-    bool Fullscreen = false;
     bool Borderless = false; // the full screen made by hand, where nobody manages the windows
+    bool Maximised = false;  // the window was maximised when the game made it fill the screen
     int WindowedX = 0;
     int WindowedY = 0;
     int WindowedWidth = 0;
     int WindowedHeight = 0;
     void* DisplayConnection = nullptr; // the X connection to wait on, when there is one
+    void* WaylandConnection = nullptr; // or the Wayland one
 };
 // Never destroyed at exit: when the display connection is lost, Xlib ends the program from inside
 // SDL, and taking the window down then would wait for ever on the dead connection. Every ending of
@@ -104,6 +107,7 @@ void WaitUntil(std::int64_t deadlineNs) {
 void WaitForEvents(int timeoutMs, bool changesWake) {
     constexpr int LookAgainMs = 4;
     if (WaitForDisplay(Win.DisplayConnection, timeoutMs, changesWake)) return;
+    if (WaitForWayland(Win.WaylandConnection, timeoutMs)) return;
     // No connection to wait on: look again every few milliseconds.
     SleepUntil(NowNs() + std::int64_t{std::min(timeoutMs, LookAgainMs)} * 1'000'000);
 }
@@ -113,9 +117,10 @@ void Diagnose(const char* what) {
 }
 
 void NoDisplay(bool cutOff, const char* fallback) {
-    char why[400];
-    DescribeDisplayFailure(why, sizeof why, cutOff, DisplayAnswerLimitMs, fallback);
-    WriteDiagnostic(NoWindowText, why);
+    // Whole, however long the display's name: the reason comes last.
+    const std::string line = std::string("ufo: ") + NoWindowText + ": " +
+                             DescribeDisplayFailure(cutOff, DisplayAnswerLimitMs, fallback) + "\n";
+    BackendWriteDiagnostic(line.c_str());
 }
 
 // Under an address-space limit too small for the GL drivers only SDL's own renderer is tried.
@@ -135,10 +140,21 @@ SDL_Texture* CreateScreenTexture() {
     return texture;
 }
 
-int StartScale() {
+// The window opens as large as it fits with its frame on the desktop less its panels, centred
+// there. The window manager tells the frame of a first window, never shown; SDL_Rect holds the
+// frame's corner and the window's size.
+SDL_Rect OpeningPlace(SDL_Window* probe) {
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    return OpeningScale(usable.w, usable.h);
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0)
+        return SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth, ScreenHeight};
+    const WindowFrame frame = FrameOf(probe);
+    const int frameWidth = frame.Left + frame.Right;
+    const int frameHeight = frame.Top + frame.Bottom;
+    const int scale = OpeningScale(usable.w, usable.h, frameWidth, frameHeight);
+    const int width = ScreenWidth * scale;
+    const int height = ScreenHeight * scale;
+    return SDL_Rect{usable.x + std::max(0, (usable.w - width - frameWidth) / 2),
+                    usable.y + std::max(0, (usable.h - height - frameHeight) / 2), width, height};
 }
 
 bool PictureWaiting() {
@@ -177,39 +193,44 @@ void Present() {
     Win.NeedsRedraw = false;
 }
 
+// Alt+Enter turns the full screen the window is in off, or else on. The window manager keeps
+// where the window was and how big (maximised too) and puts it back; the game only asks, so that
+// the window comes back exactly, also when the manager made the full screen on its own.
 void ToggleFullscreen() {
     SDL_Window* window = Win.Window.get();
-    if (!Win.Fullscreen) {
-        SDL_GetWindowPosition(window, &Win.WindowedX, &Win.WindowedY);
-        SDL_GetWindowSize(window, &Win.WindowedWidth, &Win.WindowedHeight);
-        // The desktop's full screen asks the window manager to resize the window; without one the
-        // window would keep its size while the picture is scaled for the screen, so the window is
-        // laid over the whole display instead.
-        SDL_Rect bounds{};
-        if (!WindowManagerRuns(window) &&
-            SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0) {
-            SDL_SetWindowBordered(window, SDL_FALSE);
-            SDL_SetWindowPosition(window, bounds.x, bounds.y);
-            SDL_SetWindowSize(window, bounds.w, bounds.h);
-            Win.Borderless = true;
-        } else if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-            Diagnose("cannot switch to full screen");
-            return;
-        }
-        Win.Fullscreen = true;
-    } else {
-        if (Win.Borderless) {
-            SDL_SetWindowBordered(window, SDL_TRUE);
-            Win.Borderless = false;
-        } else if (SDL_SetWindowFullscreen(window, 0) != 0) {
-            Diagnose("cannot leave full screen");
-            return;
-        }
+    Win.NeedsRedraw = true;
+    const bool sdlFull = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (Win.Borderless) {
+        // Without a window manager nobody else would put the window back.
+        SDL_SetWindowBordered(window, SDL_TRUE);
         SDL_SetWindowSize(window, Win.WindowedWidth, Win.WindowedHeight);
         SDL_SetWindowPosition(window, Win.WindowedX, Win.WindowedY);
-        Win.Fullscreen = false;
+        Win.Borderless = false;
+    } else if (WindowFillsScreen(window)) {
+        if (!sdlFull) {
+            LeaveManagersFullScreen(window);
+        } else if (SDL_SetWindowFullscreen(window, 0) != 0) {
+            Diagnose("cannot leave full screen");
+        } else if (Win.Maximised) {
+            MaximiseAgain(window);
+        }
+        Win.Maximised = false;
+    } else if (!WindowManagerRuns(window)) {
+        // Nobody would resize a window asked to fill the screen: it is laid over the display.
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0) return;
+        SDL_GetWindowPosition(window, &Win.WindowedX, &Win.WindowedY);
+        SDL_GetWindowSize(window, &Win.WindowedWidth, &Win.WindowedHeight);
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
+        Win.Borderless = true;
+    } else {
+        // SDL may still hold the window full where the manager took it out; it is told first.
+        if (sdlFull) SDL_SetWindowFullscreen(window, 0);
+        Win.Maximised = WindowMaximised(window);
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) Diagnose("cannot switch to full screen");
     }
-    Win.NeedsRedraw = true;
 }
 
 void HandleEvent(const SDL_Event& event) {
@@ -234,7 +255,10 @@ void HandleEvent(const SDL_Event& event) {
         return;
     }
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+        // A Wayland compositor may show the window only after its first picture went out, and
+        // tells of no exposure then: a window shown, or given the keyboard, gets its picture again.
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+            event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
             event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             event.window.event == SDL_WINDOWEVENT_RESTORED)
             Win.NeedsRedraw = true;
@@ -262,6 +286,16 @@ void PumpEvents(bool withWindowChanges) {
     GamepadRepeat(SDL_GetTicks());
 }
 
+// While the window is minimised the game's time stands still, as a hidden page's does: no frame
+// runs, and the flight goes on from the same picture once the window is shown again.
+void WaitWhileMinimised() {
+    constexpr int LookAgainMs = 1000; // a controller's events do not wake the wait
+    while (Win.Window && (SDL_GetWindowFlags(Win.Window.get()) & SDL_WINDOW_MINIMIZED) != 0) {
+        WaitForEvents(LookAgainMs, true);
+        PumpEvents(true);
+    }
+}
+
 // What the shared pause needs of the window.
 class SdlPacedWindow final : public PacedWindow {
   public:
@@ -285,6 +319,11 @@ SdlPacedWindow PacedSdlWindow;
 } // namespace
 
 bool BackendOpenWindow() {
+    // The game writes no file: the GL driver's cache of compiled shaders stays off, unless the
+    // player set the driver's own variable.
+    if (std::getenv("MESA_SHADER_CACHE_DISABLE") == nullptr && std::getenv("MESA_GLSL_CACHE_DISABLE") == nullptr)
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    setenv("__GL_SHADER_DISK_CACHE", "0", 0);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // Presenting must never wait for the display: the pause keeps the game's time.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -305,11 +344,19 @@ bool BackendOpenWindow() {
     }
     const bool cutOff = DisplayStartCutOff();
     // Without a display SDL falls back to drivers that show nothing; the game would then wait
-    // for a key nobody can press. Those count as no display unless asked for by name.
+    // for a key nobody can press. Those are refused, also when asked for by name, unless a test
+    // asks for one.
     const char* driver = started == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
     const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
     const bool blind = driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
-                       (wanted == nullptr || SDL_strcasecmp(wanted, driver) != 0);
+                       SDL_getenv("UFO_TEST_INVISIBLE_WINDOW") == nullptr;
+    if (blind && wanted != nullptr && SDL_strcasecmp(wanted, driver) == 0) {
+        const std::string line = std::string("ufo: ") + NoWindowText + ": the video driver \"" + driver +
+                                 "\" shows no window\n";
+        BackendWriteDiagnostic(line.c_str());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     if (started != 0 || blind || (cutOff && driver != nullptr && SDL_strcmp(driver, "x11") == 0)) {
         NoDisplay(cutOff, started != 0 ? SDL_GetError() : "no display found");
         // A connection that was cut cannot be closed in order: the program ends soon anyway.
@@ -317,10 +364,27 @@ bool BackendOpenWindow() {
         return false;
     }
     Win.VideoUp = true;
-    const int scale = StartScale();
-    Win.Window.reset(SDL_CreateWindow(Utf8Text(GameTitle()).CStr(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      ScreenWidth * scale, ScreenHeight * scale,
-                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    // Made for GL from the start where the accelerated renderer is tried: that renderer would make
+    // the window anew, losing its place. A driver without GL gets a plain window.
+    bool accelerated = AcceleratedMayStart();
+    const auto openWindow = [&accelerated](const SDL_Rect& place) {
+        for (const bool gl : {true, false}) {
+            if (gl && !accelerated) continue;
+            Win.Window.reset(SDL_CreateWindow(Utf8Text(GameTitle()).CStr(), place.x, place.y, place.w, place.h,
+                                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
+                                                  (gl ? SDL_WINDOW_OPENGL : 0)));
+            if (Win.Window) return;
+            accelerated = false;
+        }
+    };
+    // Made at its place and size from the start: a renderer hears of no resize of a window that is
+    // still hidden.
+    openWindow(SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth, ScreenHeight});
+    if (Win.Window) {
+        const SDL_Rect place = OpeningPlace(Win.Window.get());
+        Win.Window.reset();
+        openWindow(place);
+    }
     if (!Win.Window) {
         NoDisplay(false, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -328,9 +392,10 @@ bool BackendOpenWindow() {
         return false;
     }
     SDL_SetWindowMinimumSize(Win.Window.get(), ScreenWidth, ScreenHeight);
+    NameWindow(Win.Window.get(), Utf8Text(GameTitle()).CStr());
     // The accelerated renderer first, then SDL's own, which needs nothing but memory for the
     // window's picture.
-    if (AcceleratedMayStart()) {
+    if (accelerated) {
         Win.Renderer.reset(SDL_CreateRenderer(Win.Window.get(), -1, 0));
         if (Win.Renderer) Win.Texture.reset(CreateScreenTexture());
         if (!Win.Texture) Win.Renderer.reset();
@@ -354,14 +419,22 @@ bool BackendOpenWindow() {
     SDL_DisplayMode mode{};
     if (SDL_GetWindowDisplayMode(Win.Window.get(), &mode) == 0 && mode.refresh_rate > 0)
         Win.Pacing.RefreshNs = 1'000'000'000 / mode.refresh_rate;
+    SDL_ShowWindow(Win.Window.get());
     SDL_StartTextInput();
     GamepadStart();
     Win.DisplayConnection = DisplayConnectionOf(Win.Window.get());
+    Win.WaylandConnection = WaylandConnectionOf(Win.Window.get());
+    // The decoration library draws a Wayland window's title bar and frame through a plugin, and
+    // without one it draws nothing: the window can then be neither moved nor closed by mouse.
+    if (Win.WaylandConnection != nullptr && QuietStandardError::Heard("falling back on no decorations"))
+        BackendWriteDiagnostic(
+            "ufo: the window has no title bar or frame: no decoration plugin for Wayland windows was found\n");
     Win.NeedsRedraw = true;
     return true;
 }
 
 void BackendPause(int ms) {
+    WaitWhileMinimised();
     PausePresenting(Win.Pacing, PacedSdlWindow, ms);
 }
 
@@ -397,5 +470,8 @@ std::uint64_t BackendClockSeed() {
 }
 
 void BackendShowEnded(const char* title) {
-    if (Win.Window) SDL_SetWindowTitle(Win.Window.get(), Utf8Text(title).CStr());
+    if (!Win.Window) return;
+    const Utf8Text text(title);
+    SDL_SetWindowTitle(Win.Window.get(), text.CStr());
+    NameWindow(Win.Window.get(), text.CStr());
 }

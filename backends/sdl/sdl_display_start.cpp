@@ -2,6 +2,7 @@
 
 #include "backends/common/clock.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -275,23 +276,56 @@ int FreeDescriptors(long& limit) {
     return free;
 }
 
+// The first of the video drivers asked for (SDL_VIDEODRIVER may list several), lower case.
+std::string DriverAskedFor() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    std::string name = asked != nullptr ? asked : "";
+    name = name.substr(0, name.find(','));
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// Why a Wayland display could not be had: its socket is looked for as the library looks for it.
+std::string DescribeWaylandFailure(const char* fallback) {
+    const char* named = std::getenv("WAYLAND_DISPLAY");
+    const std::string name = named != nullptr && *named != '\0' ? named : "wayland-0";
+    std::string path = name;
+    if (name[0] != '/') {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (runtime == nullptr || *runtime == '\0')
+            return "the Wayland display " + name + " cannot be found: XDG_RUNTIME_DIR is not set";
+        path = std::string(runtime) + "/" + name;
+    }
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return "the Wayland display " + name + " is not there (no " + path + ")";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return "the Wayland display name " + path + " is too long";
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0) return std::string("out of file descriptors (") + std::strerror(errno) + ")";
+    const bool answered = connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    const int error = errno;
+    close(descriptor);
+    if (!answered) return "the Wayland display " + name + " refused the connection (" + std::strerror(error) + ")";
+    return std::string("the Wayland display ") + name + ": " + fallback;
+}
+
 } // namespace
 
-void DescribeDisplayFailure(char* text, std::size_t size, bool cutOff, int limitMs, const char* fallback) {
+std::string DescribeDisplayFailure(bool cutOff, int limitMs, const char* fallback) {
+    const std::string asked = DriverAskedFor();
+    if (asked == "wayland") return DescribeWaylandFailure(fallback);
     const char* named = std::getenv("DISPLAY");
     const std::string name = named != nullptr ? named : "";
-    if (cutOff) {
-        std::snprintf(text, size, "the display %s did not answer within %d s", name.c_str(), limitMs / 1000);
-        return;
-    }
+    const std::string seconds = std::to_string(limitMs / 1000);
+    if (cutOff) return "the display " + name + " did not answer within " + seconds + " s";
     if (name.empty()) {
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if (wayland == nullptr || *wayland == '\0') {
-            std::snprintf(text, size, "no display named (DISPLAY is not set)");
-            return;
-        }
-        std::snprintf(text, size, "%s", fallback);
-        return;
+        if (asked != "x11" && wayland != nullptr && *wayland != '\0') return DescribeWaylandFailure(fallback);
+        if (asked == "x11" || !asked.empty()) return "no display named (DISPLAY is not set)";
+        return "no display named (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     }
     // Looked at again, by hand: the library does not say why it failed.
     const Verdict verdict = AskDisplay(name, limitMs);
@@ -300,29 +334,21 @@ void DescribeDisplayFailure(char* text, std::size_t size, bool cutOff, int limit
     constexpr int DescriptorsToStart = 8;
     switch (verdict.Kind) {
     case Answer::BadName:
-        std::snprintf(text, size, "the display name \"%s\" is not valid", name.c_str());
-        return;
+        return "the display name \"" + name + "\" is not valid";
     case Answer::Silent:
-        std::snprintf(text, size, "the display %s did not answer within %d s", name.c_str(), limitMs / 1000);
-        return;
+        return "the display " + name + " did not answer within " + seconds + " s";
     case Answer::Refused:
-        std::snprintf(text, size, "the display %s refused the connection: %s", name.c_str(), verdict.Reason.c_str());
-        return;
+        return "the display " + name + " refused the connection: " + verdict.Reason;
     case Answer::Unreachable:
-        std::snprintf(text, size, "the display %s refused the connection (%s)", name.c_str(),
-                      std::strerror(verdict.Error));
-        return;
+        return "the display " + name + " refused the connection (" + std::strerror(verdict.Error) + ")";
     case Answer::OutOfDescriptors:
-        std::snprintf(text, size, "out of file descriptors (%s)", std::strerror(verdict.Error));
-        return;
+        return std::string("out of file descriptors (") + std::strerror(verdict.Error) + ")";
     case Answer::Accepted:
-        if (FreeDescriptors(limit) < DescriptorsToStart) {
-            std::snprintf(text, size, "out of file descriptors (at most %ld may be open)", limit);
-            return;
-        }
-        std::snprintf(text, size, "%s", fallback);
-        return;
+        if (FreeDescriptors(limit) < DescriptorsToStart)
+            return "out of file descriptors (at most " + std::to_string(limit) + " may be open)";
+        return fallback;
     }
+    return fallback;
 }
 
 #else
@@ -331,8 +357,8 @@ void WatchDisplayStart(int) {}
 bool DisplayStartCutOff() {
     return false;
 }
-void DescribeDisplayFailure(char* text, std::size_t size, bool, int, const char* fallback) {
-    std::snprintf(text, size, "%s", fallback);
+std::string DescribeDisplayFailure(bool, int, const char* fallback) {
+    return fallback;
 }
 
 #endif

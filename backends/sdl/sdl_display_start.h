@@ -14,7 +14,7 @@ constexpr bool AcceleratedFits(bool limited, std::uint64_t limitBytes) {
     return !limited || limitBytes >= GlAddressSpaceNeeds;
 }
 
-#include <cstddef>
+#include <string>
 
 // How long the display may take to answer before the game gives up on it.
 constexpr int DisplayAnswerLimitMs = 5000;
@@ -26,7 +26,8 @@ constexpr int DisplayAnswerLimitMs = 5000;
 void WatchDisplayStart(int limitMs);
 bool DisplayStartCutOff();
 
-// Why no display could be had, in a few words for the line "no window can be opened: ...":
-// none named, the one named refused or did not answer (looked at again within limitMs), too few
-// file descriptors left, or else what the library said (fallback).
-void DescribeDisplayFailure(char* text, std::size_t size, bool cutOff, int limitMs, const char* fallback);
+// Why no display could be had, in a few words for the line "no window can be opened: ...", for the
+// display system asked for (SDL_VIDEODRIVER) or else the one named: none named, the one named
+// refused, is not there or did not answer (looked at again within limitMs), too few file
+// descriptors left, or else what the library said (fallback).
+std::string DescribeDisplayFailure(bool cutOff, int limitMs, const char* fallback);

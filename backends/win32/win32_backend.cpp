@@ -497,8 +497,9 @@ int StartScale() {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     if (!GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor)) return 1;
-    return OpeningScale(monitor.rcWork.right - monitor.rcWork.left,
-                        monitor.rcWork.bottom - monitor.rcWork.top);
+    const SIZE framed = FrameFor(nullptr, ScreenWidth, ScreenHeight);
+    return OpeningScale(monitor.rcWork.right - monitor.rcWork.left, monitor.rcWork.bottom - monitor.rcWork.top,
+                        framed.cx - ScreenWidth, framed.cy - ScreenHeight);
 }
 
 // What the shared pause needs of the window.

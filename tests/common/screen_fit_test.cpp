@@ -4,19 +4,20 @@
 
 namespace {
 
-TEST(ScreenFit, TheWindowOpensAtTheLargestWholeScaleThatLeavesATenthOfTheDesktop) {
+TEST(ScreenFit, TheWindowOpensAtTheLargestWholeScaleWhoseFramedWindowFitsTheUsableArea) {
     const struct {
-        int Width, Height, Scale;
+        int Width, Height, FrameWidth, FrameHeight, Scale;
     } cases[] = {
-        {1920, 1080, 2}, // 1728 x 972 usable: 2 fits, 3 would need 1440 rows
-        {1920, 1200, 2}, {2560, 1440, 2}, {2560, 1600, 3},
-        {3840, 2160, 4}, {1280, 1024, 1},                // 1152 x 921: 2 would need 960 rows
-        {1423, 1067, 2},                                 // 1280 x 960 exactly, after the margin
-        {1422, 1067, 1}, {800, 600, 1},   {320, 200, 1}, // smaller than the screen: still 1
-        {0, 0, 1},
+        {1920, 1080, 0, 0, 2},    {1920, 1040, 10, 34, 2}, // a panel of 40 rows, a title bar: 2 still fits
+        {1280, 960, 0, 0, 2},     {1280, 960, 0, 1, 1},    // the frame's one row more than the height
+        {1290, 994, 10, 34, 2},   {1290, 993, 10, 34, 1},  {1289, 994, 10, 34, 1}, // exactly, and a pixel short
+        {1920, 1200, 10, 34, 2},  {2560, 1440, 10, 34, 2}, {2560, 1600, 10, 34, 3},
+        {3840, 2160, 10, 34, 4},  {1280, 1024, 10, 34, 1},
+        {800, 600, 10, 34, 1},    {320, 200, 0, 0, 1},     {0, 0, 0, 0, 1}, // smaller than the screen: still 1
     };
     for (const auto& c : cases)
-        EXPECT_EQ(OpeningScale(c.Width, c.Height), c.Scale) << c.Width << " x " << c.Height;
+        EXPECT_EQ(OpeningScale(c.Width, c.Height, c.FrameWidth, c.FrameHeight), c.Scale)
+            << c.Width << " x " << c.Height << " with a frame of " << c.FrameWidth << " x " << c.FrameHeight;
 }
 
 TEST(ScreenFit, TheScreenTakesTheLargestWholeScaleThatFitsCentred) {

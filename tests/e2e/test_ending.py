@@ -6,7 +6,7 @@ import subprocess
 import unittest
 
 import ufo_window
-from ufo_window import LANDED, LANDED_AT, WindowTest, main, stays, wait_for
+from ufo_window import LANDED, LANDED_AT, PIC_H, PIC_W, WindowTest, main, stays, wait_for
 
 LANDED_TITLE = "Ufo - leszálltál (kilépés: Esc vagy Enter)"
 
@@ -63,7 +63,11 @@ class LastPicture(WindowTest):
 
 class FullScreenWithoutWindowManager(WindowTest):
     def test_alt_enter_shows_the_whole_picture_and_returns(self):
-        game, start = self.launch()
+        game, opened = self.launch()
+        # Made smaller than it opens (2x, as the full screen), so that the full screen shows.
+        self.session.xdotool("windowsize", str(game.window), str(PIC_W), str(PIC_H))
+        start = wait_for(lambda: (lambda p: p if p and p.place() == (opened.left, opened.top, 1) and p.idx == opened.idx
+                                  else None)(self.session.picture(game)), 10, what="the picture at 1x")
         self.session.key("alt+Return")
         # The whole 1280 x 1024 screen fits the picture twice, with bars above and below.
         seen = []
@@ -91,7 +95,7 @@ class Console(unittest.TestCase):
         result = run_game(env=env)
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout, b"BGI Error: Graphics not initialized (use InitGraph)\r\n")
-        self.assertEqual(result.stderr, b"ufo: no window can be opened: no display named (DISPLAY is not set)\n")
+        self.assertEqual(result.stderr, b"ufo: no window can be opened: no display named (neither DISPLAY nor WAYLAND_DISPLAY is set)\n")
 
     def test_help_and_version_answer_and_other_arguments_are_refused(self):
         cases = [

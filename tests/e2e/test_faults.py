@@ -65,7 +65,7 @@ class Desktop(FaultTest):
     def test_resizing_scales_by_the_largest_whole_factor_and_centres(self):
         session = self.new_session(screen=(1920, 1440))
         game, start = self.launch(session=session)
-        self.assertEqual((start.left, start.top, start.scale), (320, 240, 2))
+        self.assertEqual((start.left, start.top, start.scale), (0, 0, 3))
         session.xdotool("windowmove", str(game.window), "0", "0")
         sizes = ((1920, 1440, 3), (1919, 1440, 2), (1920, 1439, 2), (1000, 1440, 1), (1279, 960, 1),
                  (1280, 960, 2), (640, 480, 1))
@@ -89,6 +89,9 @@ class Desktop(FaultTest):
             with self.subTest(window_manager=managed):
                 session = self.new_session(window_manager=managed)
                 game, start = self.launch(session=session)
+                # Made smaller than it opens (2x, as the full screen), so that the full screen shows.
+                session.xdotool("windowsize", str(game.window), str(PIC_W), str(PIC_H))
+                start = self.wait_picture(session, start.left, start.top, 1, same_as=start)
                 for phase in ("prompt", "flight"):
                     before = session.picture_at(*start.place())
                     session.key("alt+Return")
@@ -140,26 +143,32 @@ class Desktop(FaultTest):
         self.assertEqual(session.close_button(), 0)
         self.assert_ends_with(game, 0)
 
-    def test_iconified_the_game_runs_on_and_comes_back_whole(self):
+    def test_iconified_the_game_stands_still_and_comes_back_whole(self):
         session = self.new_session(window_manager=True)
         frames = self.frame_log()
         game, start = self.launch(session=session, start=frames.setting())
 
-        def iconified_for(frame_count, same_as=None):
+        def iconified_for(seconds, same_as=None):
+            """Iconifies the window for that long; gives the picture shown again and how many
+            frames the game logged meanwhile (it logs every tenth)."""
             session.xdotool("windowminimize", str(game.window))
             wait_for(lambda: not session.geometry(game.window)[4], 5, what="the window to be iconified")
-            if frame_count:
-                frames.wait_frames(frame_count, 30, what=f"{frame_count} frames while iconified")
+            before = frames.count()
+            # Nothing may happen meanwhile, so there is nothing to wait for but the time.
+            time.sleep(seconds)
+            ran = frames.count() - before
             self.assertTrue(game.alive())
             session.xdotool("windowmap", str(game.window))
-            return self.wait_picture(session, *start.place(), same_as=same_as)
+            return self.wait_picture(session, *start.place(), same_as=same_as), ran
 
         # At the prompt no frame runs: the picture comes back as it was.
         iconified_for(0, same_as=start)
         session.start_flight(game)
-        # Iconified in flight for longer than the fall takes (under 200 frames): it comes back
-        # crashed.
-        self.assertEqual(iconified_for(300).find_sprite(self.files.craft), [])
+        # Iconified in flight for longer than the fall takes (under 200 frames): no frame runs, and
+        # it comes back still in flight.
+        picture, ran = iconified_for(1.5)
+        self.assertLessEqual(ran, 10, "frames ran while the window was iconified")
+        self.assertEqual(len(picture.find_sprite(self.files.craft)), 1)
         self.assert_moving(session, game)
         session.key("Escape")
         self.assert_ends_with(game, 0)

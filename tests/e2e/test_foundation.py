@@ -12,8 +12,8 @@ from ufo_window import (CRAFT_START, GAME_TITLE, GAUGE, GROUND, PAD_RIMS, PIC_H,
 class StartScreen(WindowTest):
     def test_landscape_gauge_prompt_and_craft_show_in_the_palettes_colours(self):
         game, picture = self.launch()
-        # A 1280 x 1024 desktop fits only the 1x picture, centred.
-        self.assertEqual((picture.left, picture.top, picture.scale), (320, 272, 1))
+        # A 1280 x 1024 desktop fits the 2x picture, centred.
+        self.assertEqual((picture.left, picture.top, picture.scale), (0, 32, 2))
         self.assertEqual(picture.unknown, 0, "pixels whose colour is not one of the palette's")
 
         # What lies above the landscape: sky, the craft, the prompt.
@@ -70,9 +70,9 @@ class StartScreen(WindowTest):
         self.assertEqual(self.session.close_button(), 0)
         self.assert_ends_with(game, 0)
 
-    def test_opens_at_the_largest_whole_scale_that_fits_nine_tenths_of_the_desktop(self):
-        # Nine tenths of 1422 is just short of 1280, of 1423 just enough.
-        for width, height, scale in ((1422, 1067, 1), (1423, 1067, 2), (1423, 1066, 1), (2560, 1600, 3)):
+    def test_opens_at_the_largest_whole_scale_that_fits_the_desktop(self):
+        # Without a window manager the window has no frame: 1280 x 960 fits 2x exactly.
+        for width, height, scale in ((1280, 960, 2), (1279, 1024, 1), (1280, 959, 1), (2560, 1600, 3)):
             with self.subTest(screen=(width, height)):
                 session = self.new_session(screen=(width, height))
                 game, picture = self.launch(session=session)

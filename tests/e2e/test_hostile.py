@@ -181,7 +181,7 @@ class Floods(WindowTest):
     def escape_after(self, game, *flood):
         """Sends Esc right behind a flood of keys; gives the game's exit code (None while it runs
         on after 30 s) and how long after the flood's end it ended."""
-        subprocess.run([helper("key_flood"), str(game.window), *flood, "Escape"], env=self.session.env,
+        subprocess.run([helper("key_flood"), str(game.window), *flood, "Escape"], env=game.session.env,
                        check=True, timeout=120)
         sent = time.monotonic()
         while game.alive() and time.monotonic() < sent + 30:
@@ -219,15 +219,18 @@ class Floods(WindowTest):
         figures = []
         for kind, count in (("resize", "100000"), ("expose", "400000")):
             frames = self.frame_log()
-            game, _ = self.launch(start={"UFO_E2E_START": "0 60 1 -1.2", **frames.setting()})
-            self.session.start_flight(game)
+            # A screen a column narrower than the 2x window: the window opens at 1x, whose presents
+            # cost the least, so that the figures are the storm's, not the size's.
+            session = self.new_session(screen=(1279, 1024))
+            game, _ = self.launch(session=session, start={"UFO_E2E_START": "0 60 1 -1.2", **frames.setting()})
+            session.start_flight(game)
             begun = time.monotonic()
             # Storms one after the other for a second at least: a server that nobody listens to
             # carries them out quicker than the frame rate can be measured.
             rounds = 0
             while rounds == 0 or time.monotonic() < begun + 1:
                 subprocess.run([ufo_window.PATHS.resize_storm, str(game.window), count, str(rounds + 1), kind],
-                               env=self.session.env, check=True, timeout=300)
+                               env=session.env, check=True, timeout=300)
                 rounds += 1
             ended = time.monotonic()
             run, span = self.frames_between(frames, begun + 0.1, ended)

@@ -66,7 +66,15 @@ class Replays(WindowTest):
         self.assertEqual(session.xdotool("getwindowname", str(window)).strip(), REPLAY_TITLE)
         self.wait_titled(session, game, "^Ufo - visszaj.*s v", REPLAY_SECONDS)
         self.assertEqual(session.xdotool("getwindowname", str(game.window)).strip(), REPLAY_OVER_TITLE)
-        picture = wait_for(lambda: session.picture(game), 5, what="the last picture")
+        # The title may change before the last picture is presented (a 2x window takes the
+        # sanitizers' build a while): the picture is taken once two looks agree.
+        looks = []
+
+        def settled():
+            looks.append(session.picture(game))
+            return len(looks) > 1 and looks[-1] and looks[-2] and looks[-1].idx == looks[-2].idx and looks[-1]
+
+        picture = wait_for(settled, 10, what="the last picture")
         return game, picture
 
     def check_shelf(self, part, parts):

@@ -1,0 +1,454 @@
+"""The window under the window managers of real desktops and under a Wayland compositor: full
+screen in and out leaves the window where it was and as big, also after a maximise and after the
+manager's own full screen; the window opens as large as it fits with its frame beside a panel; a
+minimised window stands still; the prompt's wait sleeps on Wayland; the game writes no file; a
+video driver that shows no window is refused; and a failed display is explained whole.
+
+Each manager is started once for its class, on a display of its own."""
+
+import glob
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import ufo_window
+from ufo_window import PIC_H, PIC_W, GameProcess, Picture, Session, WindowTest, main, wait_for
+from support.screen import window_shot
+from support.xserver import START_ATTEMPTS, ServerStartError
+
+NO_GRAPHICS = b"BGI Error: Graphics not initialized (use InitGraph)\r\n"
+SCREEN = (1920, 1080)
+NO_DECORATIONS = b"ufo: the window has no title bar or frame: no decoration plugin for Wayland windows was found\n"
+
+
+def helper(name):
+    """One of the small X clients built beside the storm maker."""
+    return os.path.join(os.path.dirname(ufo_window.PATHS.resize_storm), name)
+
+
+def cpu_ticks(pid):
+    """The process's user and system time so far, in clock ticks."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def wakeups(pid):
+    """How often the game's main thread has gone to sleep and woken so far."""
+    with open(f"/proc/{pid}/task/{pid}/status") as status:
+        return int(re.search(r"voluntary_ctxt_switches:\s+(\d+)", status.read()).group(1))
+
+
+def fresh_home(test):
+    """An empty home and XDG folders, removed after the test."""
+    scratch = tempfile.TemporaryDirectory()
+    test.addCleanup(scratch.cleanup)
+    folders = {name: os.path.join(scratch.name, name.lower()) for name in
+               ("HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME")}
+    for folder in folders.values():
+        os.mkdir(folder)
+    return folders
+
+
+def written(folders):
+    return sorted(os.path.relpath(os.path.join(top, name), folder)
+                  for folder in folders.values() for top, dirs, files in os.walk(folder) for name in dirs + files)
+
+
+class ManagedDesktop(WindowTest):
+    """A desktop run by a real window manager, started once for the class."""
+
+    MANAGER = ()
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.home = tempfile.TemporaryDirectory()
+        for attempt in range(1, START_ATTEMPTS + 1):
+            cls.desktop = Session.started(cls.files, screen=SCREEN)
+            # The manager keeps its settings in a home of its own.
+            cls.desktop.env.update(HOME=cls.home.name, XDG_CONFIG_HOME=os.path.join(cls.home.name, ".config"))
+            manager = cls.desktop.start_helper(*cls.MANAGER)
+            try:
+                wait_for(lambda: manager.poll() is not None or cls.root_property("_NET_SUPPORTING_WM_CHECK"), 20,
+                         what=f"{cls.MANAGER[-1]} to manage the screen")
+                if manager.poll() is None:
+                    return
+            except AssertionError:
+                pass
+            cls.desktop.close()
+            # A loaded server now and then refuses a client; that is no fault of the game.
+            if attempt == START_ATTEMPTS:
+                raise ServerStartError(f"{cls.MANAGER} did not start")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.close()
+        cls.home.cleanup()
+
+    @classmethod
+    def root_property(cls, name):
+        text = cls.desktop.run("xprop", "-root", name, check=False).stdout.decode()
+        return None if "not found" in text or "=" not in text and "#" not in text else text
+
+    def window_state(self, window):
+        return self.desktop.run("xprop", "-id", str(window), "_NET_WM_STATE").stdout.decode()
+
+    def frame(self, window):
+        text = self.desktop.run("xprop", "-id", str(window), "_NET_FRAME_EXTENTS").stdout.decode()
+        return tuple(int(v) for v in text.split("=")[1].split(","))  # left, right, top, bottom
+
+    def place(self, game):
+        geometry = self.desktop.geometry(game.window)
+        return geometry and geometry[:4]
+
+    def wait_place(self, game, place, what):
+        seen = []
+
+        def there():
+            seen.append(self.place(game))
+            return seen[-1] == place
+
+        wait_for(there, 10, what=what, seen=seen)
+
+    def wmctrl(self, game, *args):
+        self.desktop.run("wmctrl", "-i", "-r", str(game.window), *args)
+
+    def craft_seen(self, game):
+        """Where the craft shows; None while the window is not back on the screen whole."""
+        try:
+            picture = self.desktop.picture(game)
+        except AssertionError:
+            return None
+        return picture and picture.find_sprite(self.files.craft) or None
+
+    def launch_here(self, start=None):
+        game, picture = self.launch(session=self.desktop, start=start)
+        self.addCleanup(game.stop)
+        # A manager hands the keyboard to a new window a while after showing it, later on a loaded
+        # machine: a key sent before then is lost.
+        wait_for(lambda: self.focused() == game.window, 10, what="the game's window to have the keyboard")
+        return game, picture
+
+    def focused(self):
+        answer = self.desktop.run("xdotool", "getwindowfocus", check=False)
+        text = answer.stdout.decode().strip()
+        return int(text) if answer.returncode == 0 and text.isdigit() else None
+
+    def close(self, game):
+        self.assertEqual(self.desktop.close_button(), 0)
+        self.assert_ends_with(game, 0)
+
+    def test_full_screen_and_back_leaves_the_window_where_it_was_and_as_big(self):
+        game, _ = self.launch_here()
+        windowed = self.place(game)
+        full = (0, 0) + SCREEN
+        for trip in range(1, 6):
+            self.desktop.key("alt+Return")
+            self.wait_place(game, full, f"full screen, trip {trip}")
+            self.desktop.key("alt+Return")
+            self.wait_place(game, windowed, f"the window back where it was after trip {trip}")
+
+        # Maximised, it comes back maximised.
+        self.wmctrl(game, "-b", "add,maximized_vert,maximized_horz")
+        wait_for(lambda: "MAXIMIZED_VERT" in self.window_state(game.window), 10, what="the window maximised")
+        wait_for(lambda: self.place(game) not in (windowed, None), 10, what="the maximised window's size")
+        maximised = wait_for(lambda: (lambda a, b: a if a == b else None)(self.place(game), self.place(game)), 10,
+                             what="the maximised window to settle")
+        for trip in range(1, 3):
+            self.desktop.key("alt+Return")
+            self.wait_place(game, full, f"full screen from the maximised window, trip {trip}")
+            self.desktop.key("alt+Return")
+            self.wait_place(game, maximised, f"the window maximised again after trip {trip}")
+        self.assertIn("MAXIMIZED_VERT", self.window_state(game.window))
+        self.wmctrl(game, "-b", "remove,maximized_vert,maximized_horz")
+        self.wait_place(game, windowed, "the window back from the maximise")
+
+        # Put in full screen by the manager, the first Alt+Enter takes it out.
+        self.wmctrl(game, "-b", "add,fullscreen")
+        self.wait_place(game, full, "the manager's full screen")
+        self.desktop.key("alt+Return")
+        self.wait_place(game, windowed, "the window out of the manager's full screen")
+        self.desktop.key("alt+Return")
+        self.wait_place(game, full, "full screen again")
+        self.desktop.key("alt+Return")
+        self.wait_place(game, windowed, "the window back once more")
+        # The picture too: the prompt, whole, centred in the window at the scale that fits.
+        picture = wait_for(lambda: (lambda p: p if p and p.shows_prompt() and
+                                    p.place() == self.desktop.centred_place(game) else None)(self.desktop.picture(game)),
+                           10, what="the prompt in the window")
+        self.assertEqual(picture.scaling_errors(), 0)
+        self.close(game)
+
+    def test_opens_as_large_as_fits_with_its_frame_beside_a_panel(self):
+        panel = self.desktop.start_helper(helper("panel"), "40", stdout=subprocess.PIPE)
+        self.assertEqual(panel.stdout.readline(), b"ready\n")
+
+        def opened(panel_rows):
+            wait_for(lambda: (self.root_property("_NET_WORKAREA") or "").split("=")[-1].split(",")[1:4:2] ==
+                     [f" {panel_rows}", f" {SCREEN[1] - panel_rows}"], 10, what=f"a work area below {panel_rows} rows")
+            game = self.desktop.start_game()
+            self.addCleanup(game.stop)
+            game.window = wait_for(lambda: (lambda w: w and (self.desktop.geometry(w[0]) or [0] * 5)[4] and w[0])(
+                self.desktop.windows_named("^Ufo$")), 15, what="the game's window")
+            x, y, width, height = self.place(game)
+            left, right, top, bottom = self.frame(game.window)
+            self.close(game)
+            return (width, height), (x - left, y - top, x + width + right, y + height + bottom), top + bottom
+
+        size, outer, frame_rows = opened(40)
+        self.assertEqual(size, (2 * PIC_W, 2 * PIC_H), "a 2x window fits below a panel of 40 rows")
+        self.assertTrue(outer[1] >= 40 and outer[3] <= SCREEN[1], f"the frame {outer} reaches out of the work area")
+        self.desktop.helpers.remove(panel)
+        panel.kill()
+        panel.wait(timeout=10)
+
+        # Exactly as high as the 2x window with its frame, and a row less.
+        for rows, scale in ((SCREEN[1] - 2 * PIC_H - frame_rows, 2), (SCREEN[1] - 2 * PIC_H - frame_rows + 1, 1)):
+            with self.subTest(panel=rows):
+                panel = self.desktop.start_helper(helper("panel"), str(rows), stdout=subprocess.PIPE)
+                self.assertEqual(panel.stdout.readline(), b"ready\n")
+                size, outer, _ = opened(rows)
+                self.assertEqual(size, (scale * PIC_W, scale * PIC_H))
+                self.assertTrue(outer[1] >= rows and outer[3] <= SCREEN[1],
+                                f"the frame {outer} reaches out of the work area below {rows} rows")
+                self.desktop.helpers.remove(panel)
+                panel.kill()
+                panel.wait(timeout=10)
+
+    def test_minimised_in_flight_the_game_stands_still_and_goes_on_from_there(self):
+        # Thrown upwards from the middle of the sky, the craft flies over 3 s without a key.
+        game, _ = self.launch_here(start={"UFO_E2E_START": "300 300 0 -3"})
+        self.desktop.start_flight(game)
+        before = self.desktop.picture(game).find_sprite(self.files.craft)
+        self.assertEqual(len(before), 1, "the craft in flight")
+        self.desktop.xdotool("windowminimize", str(game.window))
+        wait_for(lambda: not self.desktop.geometry(game.window)[4], 5, what="the window to be minimised")
+        spent = cpu_ticks(game.proc.pid)
+        # Longer than the rest of the flight: a game that went on would have crashed meanwhile.
+        time.sleep(3)
+        spent = cpu_ticks(game.proc.pid) - spent
+        print(f"\nminimised for 3 s the game spent {spent} clock ticks", file=sys.stderr)
+        self.assertLessEqual(spent, 2, "the game spent CPU while minimised")
+        self.desktop.xdotool("windowmap", str(game.window))
+        wait_for(lambda: self.desktop.geometry(game.window)[4], 5, what="the window shown again")
+        # Between the look before and the minimise some frames may run (more on a loaded machine),
+        # never the rest of the flight.
+        after = wait_for(lambda: self.craft_seen(game), 10, what="the craft, still in flight")
+        # And the flight goes on.
+        wait_for(lambda: self.craft_seen(game) not in (None, after), 10, what="the craft to move on")
+        self.desktop.key("Escape")
+        self.assert_ends_with(game, 0)
+
+
+class Openbox(ManagedDesktop):
+    MANAGER = ("openbox",)
+
+
+class Xfwm4(ManagedDesktop):
+    # Its settings come over a session bus of its own.
+    MANAGER = ("dbus-run-session", "--", "xfwm4", "--compositor=off")
+
+
+class Files(WindowTest):
+    def test_a_game_writes_no_file(self):
+        folders = fresh_home(self)
+        self.session.env.update(folders)
+        with tempfile.TemporaryDirectory() as scratch:
+            folder = ufo_window.copy_dist(scratch)
+            contents = sorted(os.listdir(folder))
+            game, _ = self.launch(folder=folder)
+            self.session.start_flight(game)
+            self.session.key("alt+Return")
+            self.session.key("Escape")
+            self.assert_ends_with(game, 0)
+            self.assertEqual(written(folders), [])
+            self.assertEqual(sorted(os.listdir(folder)), contents)
+
+    def test_the_landed_title_is_latin_1_in_the_older_property(self):
+        game, _ = self.landed_game()
+        # A key other than Esc or Enter ends the game and keeps its picture, under this title.
+        self.session.key("space")
+        title = "Ufo - leszálltál (kilépés: Esc vagy Enter)"
+        seen = []
+
+        def named():
+            # Read as bytes: older tools take this property as Latin-1.
+            text = self.session.run("xprop", "-id", str(game.window), "-f", "WM_NAME", "8x", "WM_NAME").stdout.decode()
+            seen.append((text.split("=", 1)[0].strip(),
+                         bytes(int(v, 16) for v in re.findall(r"0x([0-9a-f]+)", text.split("=", 1)[-1]))))
+            return seen[-1][1] != b"Ufo"
+
+        wait_for(named, 5, what="the landed title", seen=seen)
+        self.assertEqual(seen[-1], ("WM_NAME(STRING)", title.encode("latin-1")))
+        self.session.key("Escape")
+        self.assert_ends_with(game, 0)
+
+
+def game_env(**settings):
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    env.update(settings)
+    return env
+
+
+class Refusals(unittest.TestCase):
+    def run_game(self, env):
+        return subprocess.run([ufo_window.PATHS.game], cwd=ufo_window.PATHS.dist, env=env, stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=30)
+
+    def test_a_driver_that_shows_no_window_is_refused_unless_a_test_asks_for_it(self):
+        for driver in ("dummy", "offscreen"):
+            with self.subTest(driver=driver):
+                result = self.run_game(game_env(SDL_VIDEODRIVER=driver))
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.stdout, NO_GRAPHICS)
+                self.assertEqual(result.stderr,
+                                 f'ufo: no window can be opened: the video driver "{driver}" shows no window\n'.encode())
+                game = GameProcess([ufo_window.PATHS.game], ufo_window.PATHS.dist,
+                                   game_env(SDL_VIDEODRIVER=driver, UFO_TEST_INVISIBLE_WINDOW="1"))
+                self.addCleanup(game.stop)
+                # Asked for by a test, the game runs on, waiting at its prompt.
+                time.sleep(1)
+                self.assertTrue(game.alive(), game.stderr())
+
+    def test_a_failed_display_names_the_display_system_and_what_was_missing(self):
+        with tempfile.TemporaryDirectory() as runtime:
+            long_name = "/tmp/" + "x" * 600 + ":0"
+            cases = {
+                "nothing named": (game_env(), "no display named (neither DISPLAY nor WAYLAND_DISPLAY is set)"),
+                "X asked, none named": (game_env(SDL_VIDEODRIVER="x11"), "no display named (DISPLAY is not set)"),
+                "Wayland, no runtime folder": (
+                    {k: v for k, v in game_env(SDL_VIDEODRIVER="wayland").items() if k != "XDG_RUNTIME_DIR"},
+                    "the Wayland display wayland-0 cannot be found: XDG_RUNTIME_DIR is not set"),
+                "Wayland, not there": (
+                    game_env(SDL_VIDEODRIVER="wayland", XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="wl-none"),
+                    f"the Wayland display wl-none is not there (no {runtime}/wl-none)"),
+                "a long name": (game_env(DISPLAY=long_name), f'the display name "{long_name}" is not valid'),
+            }
+            for case, (env, why) in cases.items():
+                with self.subTest(case=case):
+                    result = self.run_game(env)
+                    self.assertEqual(result.returncode, 1, result.stderr)
+                    self.assertEqual(result.stdout, NO_GRAPHICS)
+                    self.assertEqual(result.stderr, f"ufo: no window can be opened: {why}\n".encode())
+
+
+class Weston(WindowTest):
+    """A Wayland compositor in a window of its own on a virtual X server, with a seat: SDL's
+    Wayland window needs a keyboard and a pointer to be there."""
+
+    SOCKET = "wayland-ufo"
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.runtime = tempfile.TemporaryDirectory()
+        os.chmod(cls.runtime.name, 0o700)
+        for attempt in range(1, START_ATTEMPTS + 1):
+            cls.desktop = Session.started(cls.files, screen=(1280, 1200))
+            cls.desktop.env.update(XDG_RUNTIME_DIR=cls.runtime.name, HOME=cls.runtime.name)
+            compositor = cls.desktop.start_helper(
+                "weston", "--backend=x11-backend.so", f"--socket={cls.SOCKET}", "--width=1280", "--height=1100",
+                "--idle-time=0")
+            try:
+                cls.output = wait_for(lambda: compositor.poll() is not None or
+                                      (os.path.exists(os.path.join(cls.runtime.name, cls.SOCKET)) and
+                                                         cls.output_window()), 20, what="the compositor")
+                if compositor.poll() is None:
+                    return
+            except AssertionError:
+                pass
+            cls.desktop.close()
+            if attempt == START_ATTEMPTS:
+                raise ServerStartError("the compositor did not start")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.close()
+        cls.runtime.cleanup()
+
+    @classmethod
+    def output_window(cls):
+        """The compositor's window on the X server, which shows its output."""
+        tree = cls.desktop.run("xwininfo", "-root", "-tree", check=False).stdout.decode()
+        match = re.search(r"(0x[0-9a-f]+) \"Weston Compositor", tree)
+        return match and int(match.group(1), 16)
+
+    def start(self, wrapper=(), **settings):
+        env = {k: v for k, v in self.desktop.env.items() if k != "DISPLAY"}
+        env.update(WAYLAND_DISPLAY=self.SOCKET, SDL_VIDEODRIVER="wayland", **settings)
+        game = GameProcess([*wrapper, ufo_window.PATHS.game], ufo_window.PATHS.dist, env)
+        self.addCleanup(game.stop)
+        seen = []
+
+        def shown():
+            self.assertTrue(game.alive(), f"the game ended with {game.proc.returncode}: {game.stderr()!r}")
+            return self.find_prompt(window_shot(self.desktop, self.output), seen)
+
+        wait_for(shown, 20, what="the prompt on the compositor's output", seen=seen)
+        return game
+
+    def stop(self, game):
+        """Ends the game and waits until its window is gone from the output, so that the next
+        game's prompt is its own."""
+        game.proc.kill()
+        game.proc.wait(timeout=10)
+        wait_for(lambda: not self.find_prompt(window_shot(self.desktop, self.output), []), 10,
+                 what="the window to go from the output")
+
+    def find_prompt(self, shot, seen):
+        # The compositor places the window where it likes: the picture's corner is the first pixel
+        # of the sky's colour.
+        sky = self.files.palette.colours[ufo_window.SKY]
+        for y in range(0, shot.height, 4):
+            row = shot.rows[y]
+            if sky in row:
+                x = list(row).index(sky)
+                top = y
+                while top > 0 and shot.rows[top - 1][x] == sky:
+                    top -= 1
+                for scale in (2, 1):
+                    try:
+                        picture = Picture(self.files, shot, x, top, scale)
+                    except ValueError:
+                        continue
+                    if picture.shows_prompt():
+                        return picture
+                seen.append(f"sky at ({x}, {top}), no prompt")
+                return None
+        seen.append("no sky on the output")
+        return None
+
+    def test_at_the_prompt_the_game_sleeps_as_on_x(self):
+        game = self.start()
+        before = wakeups(game.proc.pid)
+        time.sleep(2)
+        rate = (wakeups(game.proc.pid) - before) / 2
+        print(f"\nat the prompt on Wayland the game woke {rate:.1f} times a second", file=sys.stderr)
+        # Four looks a second for a picture that fell due; a poll would make hundreds.
+        self.assertLess(rate, 40)
+        self.assertTrue(game.alive())
+        self.stop(game)
+
+    def test_a_window_without_decorations_says_so_once(self):
+        plugins = glob.glob("/usr/lib/*/libdecor/plugins-1")[0]
+        hide = ("unshare", "--mount", "sh", "-c", f'mount -t tmpfs none "{plugins}" && exec "$0"')
+        for hidden in (False, True):
+            with self.subTest(plugin_hidden=hidden):
+                game = self.start(wrapper=hide if hidden else ())
+                self.stop(game)
+                self.assertEqual(game.stderr(), NO_DECORATIONS if hidden else b"")
+
+    def test_a_game_writes_no_file(self):
+        folders = fresh_home(self)
+        game = self.start(**folders)
+        self.stop(game)
+        self.assertEqual(written(folders), [])
+
+
+if __name__ == "__main__":
+    main()
