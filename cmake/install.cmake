@@ -10,8 +10,6 @@ set(UFO_INSTALL_GAMESDIR games CACHE STRING "Where the program goes, under the p
 set(UFO_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/games/ufo CACHE STRING
     "Where the game's files go, under the prefix")
 set(UFO_APP_ID example.ufo.game CACHE STRING "The desktop's name for the game (reverse domain)")
-set(UFO_HOMEPAGE https://ufo.example CACHE STRING
-    "Where the game is published; the metainfo's screenshot is docs/screenshot.png there")
 
 # --- the installed program: the same game, with its data folder relative to its own place -----
 file(RELATIVE_PATH UFO_DATA_FROM_PROGRAM /prefix/${UFO_INSTALL_GAMESDIR} /prefix/${UFO_INSTALL_DATADIR})

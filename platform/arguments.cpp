@@ -27,7 +27,10 @@ constexpr const char* Help =
     "  --record FILE    play, and keep the game in FILE when it ends\n"
     "  --replay FILE    show the game kept in FILE (Esc ends it)\n"
     "  --help           show this help and exit\n"
-    "  --version        show the version and exit\n";
+    "  --version        show the version and exit\n"
+    "\n"
+    "More: the manual page (man 6 ufo), and README.md and docs/ at\n"
+    UFO_HOMEPAGE "\n";
 
 char Answer[256];
 
