@@ -129,9 +129,19 @@ class ManagedDesktop(WindowTest):
     def launch_here(self, start=None):
         game, picture = self.launch(session=self.desktop, start=start)
         self.addCleanup(game.stop)
-        # A manager hands the keyboard to a new window a while after showing it, later on a loaded
-        # machine: a key sent before then is lost.
-        wait_for(lambda: self.focused() == game.window, 10, what="the game's window to have the keyboard")
+        # A manager hands the keyboard to a new window a while after showing it, or not at all when
+        # it thinks the window steals the focus (a player would click it): a key sent before then is
+        # lost. The window is activated as a click would, again while the keyboard is elsewhere.
+        asked = []
+
+        def has_keyboard():
+            if self.focused() == game.window:
+                return True
+            if not asked or time.monotonic() - asked[-1] > 1:
+                asked.append(time.monotonic())
+                self.desktop.run("wmctrl", "-i", "-a", str(game.window), check=False)
+            return False
+        wait_for(has_keyboard, 20, what="the game's window to have the keyboard")
         return game, picture
 
     def focused(self):
