@@ -15,12 +15,22 @@ void NoteWake(LateWake& late, std::int64_t askedNs, std::int64_t wokeNs) {
     late.LateNs = std::clamp<std::int64_t>(late.LateNs, 0, LateWakeMostNs);
 }
 
-int WholeMsToSleep(const LateWake& late, std::int64_t nowNs, std::int64_t deadlineNs) {
+int WholeMsToSleep(const LateWake& late, std::int64_t nowNs, std::int64_t deadlineNs, std::int64_t clockStepNs) {
     constexpr std::int64_t NsPerMs = 1'000'000;
+    if (clockStepNs >= NsPerMs) {
+        const std::int64_t stepsLeft = (deadlineNs - nowNs) / clockStepNs;
+        const std::int64_t stepsLate = late.LateNs / clockStepNs;
+        return static_cast<int>(std::max<std::int64_t>(0, (stepsLeft - 1 - stepsLate) * clockStepNs / NsPerMs));
+    }
     const std::int64_t sleepNs = EarlyWakeNs(late, deadlineNs) - nowNs;
     if (sleepNs <= 0) return 0;
     const std::int64_t wholeMs = sleepNs / NsPerMs;
     const std::int64_t fractionNs = sleepNs - wholeMs * NsPerMs;
     if (wholeMs >= 2 && late.LateNs > 0 && fractionNs >= late.LateNs) return static_cast<int>(wholeMs - 1);
     return static_cast<int>(wholeMs);
+}
+
+void NoteWholeMsWake(LateWake& late, std::int64_t askedNs, std::int64_t wokeNs, std::int64_t clockStepNs) {
+    constexpr std::int64_t NsPerMs = 1'000'000;
+    NoteWake(late, clockStepNs >= NsPerMs ? askedNs + clockStepNs : askedNs, wokeNs);
 }

@@ -32,4 +32,13 @@ void NoteWake(LateWake& late, std::int64_t askedNs, std::int64_t wokeNs);
 // fraction more; 0 when even one would wake too late, and the rest is waited out awake. Where
 // the fraction so left holds another wake's lateness, one millisecond is kept for a second sleep,
 // whose lateness then fills it: a wake costs less than the time it saves awake.
-int WholeMsToSleep(const LateWake& late, std::int64_t nowNs, std::int64_t deadlineNs);
+// A clock that tells only whole milliseconds (clockStepNs of one or more) cannot see a wake come
+// late by less than its step, nor how far into a step the time is: the sleep ends in the step
+// before the deadline's, less the whole steps wakes were seen to come late by, and only that
+// last step is waited out awake.
+int WholeMsToSleep(const LateWake& late, std::int64_t nowNs, std::int64_t deadlineNs, std::int64_t clockStepNs = 0);
+
+// NoteWake for a sleep of WholeMsToSleep. On a clock of whole steps a wake asked for within a
+// step may be read a step later only because the time was late in its step: a wake is taken as
+// late by the steps it came after the step that follows the one asked for.
+void NoteWholeMsWake(LateWake& late, std::int64_t askedNs, std::int64_t wokeNs, std::int64_t clockStepNs = 0);

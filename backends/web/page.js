@@ -18,6 +18,14 @@
   var FrameLog = 8192;
   var KeyLog = 64;
   var channel = new MessageChannel();
+  // A wait on memory nothing writes to ends at its timeout, which is in fractions of a millisecond
+  // where the engine keeps them; the browser's timer only takes whole milliseconds.
+  var fineCell = null;
+  try {
+    if (typeof Atomics.waitAsync === 'function') fineCell = new Int32Array(new WebAssembly.Memory({ initial: 1, maximum: 1, shared: true }).buffer);
+  } catch (e) {
+    fineCell = null;
+  }
 
   // The touch buttons hold arrows as bits (data-held, as the game's side reads them) or press a key.
   var Escape = [27, 1], Enter = [13, 28];
@@ -76,6 +84,8 @@
       layout.onDrawScale = redrawAtScale;
       redrawAtScale();
       watchPads();
+      page.clockStepUs = clockStepUs();
+      findWhetherWaitsTakeFractions();
       return true;
     },
     // The rows from top to bottom (not included) changed; the rest of the canvas holds them already.
@@ -117,6 +127,19 @@
         channel.port2.postMessage(ms > 0 ? -id : id);
       }
     },
+    // A pause's sleep of us microseconds, on the fractional wait (the game asks only once the page
+    // found that the engine keeps its fractions).
+    sleepFine: function (us, wakeUp) {
+      var id = ++page.sleepId;
+      page.pendingWake = wakeUp;
+      page.wakeOnKey = false;
+      var wait = Atomics.waitAsync(fineCell, 0, 0, us / 1000);
+      if (wait.async) wait.value.then(function () { resume(id); });
+      else channel.port2.postMessage(id);
+    },
+    // Whether the fractional wait keeps its fractions, and how finely the clock tells the time.
+    timerTakesFractions: false,
+    clockStepUs: 0,
     // Called while the game is inside a key handler: the game goes on once the handler returned.
     wake: function () {
       if (page.pendingWake && page.wakeOnKey) channel.port2.postMessage(page.sleepId);
@@ -233,6 +256,41 @@
     }
     resume(id);
   };
+  // Some clocks tell only whole milliseconds, the steps in which a page without cross-origin
+  // isolation sees the time in some engines. A step is seen as the clock turns twice, within a
+  // few milliseconds, once.
+  var ClockLookMs = 5;
+  function clockStepUs() {
+    var first = performance.now(), turned = first, now = first;
+    while (now === first && now - first < ClockLookMs) now = performance.now();
+    turned = now;
+    while (now === turned && now - first < ClockLookMs) now = performance.now();
+    return Math.max(1, Math.round((now - turned) * 1000));
+  }
+
+  // Some engines keep a fractional wait to whole milliseconds, cutting it (it ends at once) or
+  // rounding it up; on a clock of whole milliseconds that cannot be seen, and the timer serves.
+  // Short waits one at a time show which: one that ends in about its time shows the fraction
+  // kept. The game's own work or a busy machine can only make one longer, so they are tried
+  // now and then until one shows.
+  var FractionTrialMs = 0.5, FractionTrialEveryMs = 250, FractionTrials = 240;
+  function findWhetherWaitsTakeFractions() {
+    if (!fineCell || page.clockStepUs >= 1000) return;
+    var trials = 0;
+    (function trial() {
+      if (trials++ === FractionTrials || page.exitCode !== null) return;
+      var start = performance.now();
+      var wait = Atomics.waitAsync(fineCell, 0, 0, FractionTrialMs);
+      if (!wait.async) return;
+      wait.value.then(function () {
+        var took = performance.now() - start;
+        if (took < 0.9 * FractionTrialMs) return; // cut
+        if (took < FractionTrialMs + 0.45) page.timerTakesFractions = true;
+        else setTimeout(trial, FractionTrialEveryMs);
+      });
+    })();
+  }
+
   // The display's frames are asked for as long as the pictures keep changing: asking anew for
   // every picture costs the browser more than going on.
   var KeepFramesMs = 250;

@@ -38,6 +38,12 @@ EM_JS(void, WebScene, (int scene, const char* lines), { Module.ufoPage.scene(sce
 EM_JS(void, WebSleep, (int ms, int wakeOnKey), {
     Asyncify.handleSleep(function(wakeUp) { Module.ufoPage.sleep(ms, wakeOnKey, wakeUp); });
 });
+// A pause's sleep on the page's fractional wait, where the engine keeps the fraction.
+EM_JS(void, WebSleepFine, (int us), {
+    Asyncify.handleSleep(function(wakeUp) { Module.ufoPage.sleepFine(us, wakeUp); });
+});
+EM_JS(int, WebTimerTakesFractions, (), { return Module.ufoPage.timerTakesFractions ? 1 : 0; });
+EM_JS(int, WebClockStepUs, (), { return Module.ufoPage.clockStepUs; });
 EM_JS(void, WebWake, (), { Module.ufoPage.wake(); });
 EM_JS(void, WebHalt, (), { Asyncify.handleSleep(function(wakeUp){}); });
 
@@ -57,8 +63,9 @@ struct PageState {
     SceneWatch Watch;
     int ToldScene = -1;
     std::uint32_t ToldChanges = 0;
-    // How late the browser's timer wakes the pause.
+    // How late the browser's timer wakes the pause, and how finely its clock tells the time.
     LateWake Late;
+    std::int64_t ClockStepNs = 0;
 };
 PageState Page;
 
@@ -250,6 +257,7 @@ bool BackendOpenWindow() {
         BackendWriteDiagnostic("ufo: the page cannot take keys\n");
         return false;
     }
+    Page.ClockStepNs = std::int64_t{WebClockStepUs()} * 1000;
     Page.CanvasUp = true;
     return true;
 }
@@ -265,13 +273,24 @@ void BackendPause(int ms) {
         GiveRepeats();
         const std::int64_t nowNs = NowNs();
         if (nowNs >= deadlineNs) break;
-        // The browser's timer takes whole milliseconds and wakes late, by a millisecond or more
-        // in some engines: it is asked for as much less as its wakes lately came late, and the
-        // short rest is waited out in bare turns of the browser's loop, which still runs the
-        // page's keys and display frames.
-        const int sleepMs = WholeMsToSleep(Page.Late, nowNs, deadlineNs);
+        // The browser's timer wakes late, by a millisecond or more in some engines: it is asked
+        // for as much less as its wakes lately came late, and the short rest is waited out in
+        // bare turns of the browser's loop, which still runs the page's keys and display frames.
+        // Where the page's wait keeps fractions of a millisecond, the early wake is asked for as
+        // it is; elsewhere in whole milliseconds, as finely as the page's clock can tell.
+        if (WebTimerTakesFractions() != 0) {
+            const std::int64_t sleepUs = (EarlyWakeNs(Page.Late, deadlineNs) - nowNs) / 1000;
+            if (sleepUs > 0) {
+                WebSleepFine(static_cast<int>(sleepUs));
+                NoteWake(Page.Late, nowNs + sleepUs * 1000, NowNs());
+            } else {
+                WebSleep(0, 0);
+            }
+            continue;
+        }
+        const int sleepMs = WholeMsToSleep(Page.Late, nowNs, deadlineNs, Page.ClockStepNs);
         WebSleep(sleepMs, 0);
-        if (sleepMs > 0) NoteWake(Page.Late, nowNs + sleepMs * NsPerMs, NowNs());
+        if (sleepMs > 0) NoteWholeMsWake(Page.Late, nowNs + sleepMs * NsPerMs, NowNs(), Page.ClockStepNs);
     }
     WebFrameStarted();
 }

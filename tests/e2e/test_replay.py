@@ -63,7 +63,8 @@ class Replays(WindowTest):
     def replay_to_the_end(self, session, recording):
         """Replays in the window until its last picture stays; gives the game and that picture."""
         game, window = self.start(session, "--replay", recording)
-        self.assertEqual(session.xdotool("getwindowname", str(window)).strip(), REPLAY_TITLE)
+        # A short game on a busy machine may be over by the time its window is seen.
+        self.assertIn(session.xdotool("getwindowname", str(window)).strip(), (REPLAY_TITLE, REPLAY_OVER_TITLE))
         self.wait_titled(session, game, "^Ufo - visszaj.*s v", REPLAY_SECONDS)
         self.assertEqual(session.xdotool("getwindowname", str(game.window)).strip(), REPLAY_OVER_TITLE)
         # The title may change before the last picture is presented (a 2x window takes the

@@ -377,11 +377,19 @@ class ReplayTest(WindowCase):
         self.game = Game(self.session, arguments=["--replay", os.path.basename(recording)], extra=[recording])
         window = wait_for(lambda: self.session.xvfb.visible_windows("^Ufo - visszaj"), 60, "the replay's window")[0]
         self.window = window
-        self.assertEqual(self.session.xdotool("getwindowname", str(window)).strip(), REPLAY_TITLE)
+        # A short game on a busy machine may be over by the time its window is seen.
+        self.assertIn(self.session.xdotool("getwindowname", str(window)).strip(), (REPLAY_TITLE, REPLAY_OVER_TITLE))
         # At the game's own pace: the longest game on the shelf is about ten seconds.
         wait_for(lambda: self.session.xvfb.visible_windows("^Ufo - visszaj.*s v"), 120, "the replay's end")
         self.assertEqual(self.session.xdotool("getwindowname", str(window)).strip(), REPLAY_OVER_TITLE)
-        return self.wait_for_view(lambda p: p.unknown == 0, "the last picture")
+        # The title may change before the last picture is presented: it is taken once two looks agree.
+        looks = []
+
+        def settled(picture):
+            looks.append(picture.idx)
+            return picture.unknown == 0 and len(looks) > 1 and looks[-1] == looks[-2]
+
+        return self.wait_for_view(settled, "the last picture")
 
     def end_with(self, key, code):
         self.focus()
