@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -148,6 +149,99 @@ TEST(LateWakeTest, AWholeMillisecondTimersPauseEndsOnTimeAwakeLittle) {
             now += 70'000; // the frame's work
         }
         EXPECT_LE(awake, timer.MostAwakeNs) << timer.TimerLateNs;
+    }
+}
+
+// On a clock of whole milliseconds: all but the deadline's last step is slept, less the whole
+// steps wakes were seen to come late by.
+TEST(LateWakeTest, OnAWholeMillisecondClockTheLastStepBeforeTheDeadlineIsWaitedAwake) {
+    constexpr std::int64_t Step = 1'000'000;
+    const struct {
+        std::int64_t EstimateNs;
+        std::int64_t NowNs;
+        int Ms;
+    } cases[] = {
+        {0, 0, 9},              // the step before the deadline's is the last one awake
+        {999'999, 0, 9},        // lateness under a step is not seen
+        {1'000'000, 0, 8},      // a step late: one less
+        {2'300'000, 0, 7},      // over two steps late: two less
+        {0, 8'000'000, 1},
+        {0, 9'000'000, 0},      // the last step: awake
+        {1'000'000, 9'000'000, 0},
+        {0, 10'000'000, 0},     // at the deadline
+        {0, 12'000'000, 0},     // past it
+        {LateWakeMostNs, 0, 6},
+    };
+    for (const auto& c : cases) {
+        LateWake late;
+        late.LateNs = c.EstimateNs;
+        EXPECT_EQ(WholeMsToSleep(late, c.NowNs, 10'000'000, Step), c.Ms) << c.EstimateNs << " late, at " << c.NowNs;
+    }
+}
+
+// A clock of whole steps reads a wake a step late whenever the time was late in its step: only a
+// wake read later still counts as late, and on a finer clock every late wake counts.
+TEST(LateWakeTest, AWholeMillisecondClockCountsAWakeLateOnlyPastTheNextStep) {
+    const struct {
+        std::int64_t StepNs;
+        std::int64_t ReadLateNs;
+        bool Learnt;
+    } cases[] = {
+        {1'000'000, 1'000'000, false},
+        {1'000'000, 2'000'000, true},
+        {0, 1'000'000, true},
+        {100'000, 300'000, true},
+    };
+    for (const auto& c : cases) {
+        LateWake late;
+        late.LateNs = 0;
+        for (int i = 0; i < 100; ++i)
+            NoteWholeMsWake(late, std::int64_t{i} * 10'000'000, std::int64_t{i} * 10'000'000 + c.ReadLateNs, c.StepNs);
+        EXPECT_EQ(late.LateNs > 0, c.Learnt) << c.StepNs << " step, read " << c.ReadLateNs << " late";
+    }
+}
+
+// A browser whose clock and timer both keep whole milliseconds: the clock reads the time's
+// millisecond, and each sleep wakes its milliseconds plus the timer's lateness, which the clock
+// cannot see. The pause ends as the clock reaches the deadline, never before, in nine pauses in
+// ten at least (the estimate's own share of late wakes), and is awake at most for the last
+// millisecond's rest, however late the timer.
+TEST(LateWakeTest, OnAWholeMillisecondClockThePauseEndsInTheDeadlinesStepAwakeLittle) {
+    constexpr std::int64_t Step = 1'000'000;
+    const struct {
+        std::int64_t TimerLateNs;
+        std::int64_t MostAwakeNs;
+    } timers[] = {{400'000, 550'000}, {0, 950'000}, {950'000, Step - 1}, {1'300'000, Step - 1}, {2'500'000, Step - 1}};
+    for (const auto& timer : timers) {
+        LateWake late;
+        std::int64_t time = 0; // the true time, which the clock reads to its step
+        const auto clock = [&time] { return time / Step * Step; };
+        std::int64_t mostAwake = 0;
+        int stepLate = 0;
+        for (int pause = 0; pause < 300; ++pause) {
+            const std::int64_t deadline = clock() + 10'000'000;
+            std::int64_t awake = 0;
+            while (clock() < deadline) {
+                const std::int64_t now = clock();
+                const int ms = WholeMsToSleep(late, now, deadline, Step);
+                if (ms == 0) {
+                    awake += 10'000; // a bare turn of the browser's loop
+                    time += 10'000;
+                    continue;
+                }
+                time += ms * Step + timer.TimerLateNs;
+                NoteWholeMsWake(late, now + ms * Step, clock(), Step);
+            }
+            // Once the lateness is learnt.
+            if (pause >= 100) {
+                EXPECT_LE(clock(), deadline + Step) << timer.TimerLateNs << " late, pause " << pause;
+                if (clock() > deadline) ++stepLate;
+                mostAwake = std::max(mostAwake, awake);
+            }
+            time += 70'000; // the frame's work
+        }
+        EXPECT_LE(stepLate, 20) << timer.TimerLateNs;
+        EXPECT_LE(mostAwake, timer.MostAwakeNs) << timer.TimerLateNs;
     }
 }
 
