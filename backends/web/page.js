@@ -131,6 +131,7 @@
     // found that the engine keeps its fractions).
     sleepFine: function (us, wakeUp) {
       var id = ++page.sleepId;
+      page.fineSleeps++;
       page.pendingWake = wakeUp;
       page.wakeOnKey = false;
       var wait = Atomics.waitAsync(fineCell, 0, 0, us / 1000);
@@ -140,6 +141,7 @@
     // Whether the fractional wait keeps its fractions, and how finely the clock tells the time.
     timerTakesFractions: false,
     clockStepUs: 0,
+    fineSleeps: 0,
     // Called while the game is inside a key handler: the game goes on once the handler returned.
     wake: function () {
       if (page.pendingWake && page.wakeOnKey) channel.port2.postMessage(page.sleepId);

@@ -239,7 +239,7 @@ async function inFlight(label, folder) {
   try {
     const { page } = session;
     await waitForPrompt(page);
-    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await new Promise((resolve) => setTimeout(resolve, 3000));
     const browserPid = session.browser.processRoot();
     await page.keyboard.press('Space');
     await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 20);
@@ -271,6 +271,7 @@ async function inFlight(label, folder) {
     const awake = folder === DistDir ? ` (awake in the pauses' rests ${(rest / wall / 10).toFixed(1)} %)` : '';
     console.log(`${label.padEnd(15)} ${periodText(periods)}; CPU in flight ${cpu.padStart(5)} % of a core${awake}` +
       `${engine.name === 'chromium' ? ` (gamepad polling ${pads} %)` : ''}; ${shown.text}${slowed}`);
+    return { cpu: Number(cpu), fps: 1000 * periods.length / periods.reduce((a, b) => a + b, 0) };
   } finally {
     await session.close();
   }
@@ -390,8 +391,16 @@ if (process.env.UFO_BENCH !== 'flight') {
   }
 }
 console.log(`== in flight in ${engine.title}, the page beside the reference page (tests/web/reference/), ${cpuSeconds} s of frames and CPU, 3 s of pictures each`);
-for (let round = 0; round < Number(process.env.UFO_BENCH_ROUNDS || 2); round++) {
-  await inFlight('the page', DistDir);
-  await inFlight('reference page', reference);
+// The CPU a page takes wanders by a tenth or more between runs: the page and the reference page
+// take turns, and the figures that decide are the medians of the rounds' ratios and frame rates.
+const rounds = [];
+for (let round = 0; round < Number(process.env.UFO_BENCH_ROUNDS || 3); round++) {
+  const ours = await inFlight('the page', DistDir);
+  const theirs = await inFlight('reference page', reference);
+  rounds.push({ ratio: ours.cpu / theirs.cpu, fps: ours.fps });
 }
+const median = (values) => quantile([...values].sort((a, b) => a - b), 0.5);
+console.log(`${engine.title} in flight: ${median(rounds.map((r) => r.fps)).toFixed(1)} frames a second, the CPU of the ` +
+  `reference page times ${median(rounds.map((r) => r.ratio)).toFixed(2)} (rounds: ${rounds.map((r) => r.ratio.toFixed(2)).join(', ')}; ` +
+  'medians)');
 if (engine.name === 'chromium' && process.env.UFO_BENCH !== 'flight') await scaledFlights();

@@ -7,7 +7,7 @@ import { after, before, describe } from 'node:test';
 import {
   DistDir, GaugeAt, Ground, Height, Prompt, PromptAt, Rims, Sky, SourceDir, TextColor, Width,
   canvasPixels, endsWith, fuelOf, pictureComes, screenPalette, waitForPrompt, waitInPage, withPage,
-  browserTest as test,
+  browserTest as test, engine,
 } from './harness.js';
 import { packBuild as packPage } from './builds.js';
 import { framesPass, nextPicture, stays } from './waiting.js';
@@ -304,6 +304,36 @@ describe('the page', () => {
         assert.ok(picture.textMatches(PromptAt[0], PromptAt[1], Prompt, Palette[TextColor], Palette[Sky]), again);
       });
     }
+  });
+
+  // What each engine gives a page that is not cross-origin isolated: Chromium a clock of a tenth
+  // of a millisecond and a wait that keeps fractions; Firefox and WebKit whole milliseconds.
+  const Finest = { chromium: { wholeMsClock: false, fractions: true }, firefox: { wholeMsClock: true, fractions: false },
+    webkit: { wholeMsClock: true, fractions: false } };
+  test('a pause sleeps on the finest wait the engine keeps and never ends before its time on the page\'s clock', async () => {
+    await withPage(async ({ page }) => {
+      const finest = Finest[engine.name];
+      await waitForPrompt(page);
+      const step = await page.evaluate(() => Module.ufoPage.clockStepUs);
+      assert.equal(step >= 1000, finest.wholeMsClock, `a clock step of ${step} µs`);
+      // Tried now and then until one short wait shows it: a busy machine only delays it.
+      if (finest.fractions) await waitInPage(page, 'a wait that keeps fractions', () => Module.ufoPage.timerTakesFractions, undefined, 60000);
+      await page.keyboard.press('Space');
+      await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 120);
+      const { periods, fineSleeps, fractions } = await page.evaluate(() => {
+        const ufo = Module.ufoPage;
+        const times = ufo.frameTimes;
+        const out = [];
+        for (let i = ufo.frameCount - 100; i < ufo.frameCount; i++) out.push(times[i % times.length] - times[(i - 1) % times.length]);
+        return { periods: out, fineSleeps: ufo.fineSleeps, fractions: ufo.timerTakesFractions };
+      });
+      assert.equal(fractions, finest.fractions);
+      assert.equal(fineSleeps > 0, finest.fractions, `${fineSleeps} sleeps on the fractional wait`);
+      // A frame is the game's work and a pause of 10 ms, read on the same clock.
+      assert.ok(Math.min(...periods) >= 10 - 1e-6, `a frame of ${Math.min(...periods)} ms`);
+      await page.keyboard.press('Escape');
+      await endsWith(page, 0);
+    });
   });
 });
 
