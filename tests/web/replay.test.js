@@ -6,6 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test as nodeTest } from 'node:test';
 import { DistDir, SourceDir, canvasPixels, openPage, screenPalette, waitForPrompt, waitInPage } from './harness.js';
+import { framesPass } from './waiting.js';
 
 const test = (name, fn) => nodeTest(name, { timeout: 120000 }, fn);
 
@@ -76,7 +77,8 @@ describe('shared games', () => {
       assert.equal(await page.isVisible('#share-link'), false);
       await page.keyboard.press('Space');
       for (const key of ['ArrowUp', 'ArrowRight', 'ArrowUp', 'ArrowUp', 'ArrowLeft']) await page.keyboard.press(key);
-      await page.waitForTimeout(300);
+      // Some flight with those thrusts, however busy the machine.
+      await framesPass(page, 30);
       await page.keyboard.press('Escape');
       assert.equal(await waitForEnd(page), 0);
       const played = await pictureHash(page);
