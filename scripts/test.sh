@@ -6,18 +6,20 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh" test
 jobs="$(nproc)"
+# Each stage says when it began, from the start of the run, to show where the time goes.
+stage() { echo "== $1 (at $SECONDS s)"; }
 # The presets are read from the source folder.
 cd "$root"
 
-echo "== build and test"
+stage "build and test"
 "$root/scripts/build.sh" "$root/build" --preset default
 ctest --preset default -j "$jobs"
 
-echo "== the window as other POSIX systems build it (no X11, the portable file path)"
+stage "the window as other POSIX systems build it (no X11, the portable file path)"
 cmake --preset portable >/dev/null
 cmake --build --preset portable -j "$jobs"
 
-echo "== build and test with sanitizers"
+stage "build and test with sanitizers"
 # The test presets carry the sanitizers' settings: leaks checked without a window, not with one.
 "$root/scripts/build.sh" "$root/build-asan" --preset asan
 ctest --preset asan -j "$jobs"
@@ -26,13 +28,13 @@ ctest --preset asan-e2e -j "$jobs"
 # The other platforms: each script installs what it needs, builds its own folder and tests it.
 for platform in web windows package; do
   if [ -x "$root/scripts/test_$platform.sh" ]; then
-    echo "== $platform"
+    stage "$platform"
     "$root/scripts/test_$platform.sh"
   fi
 done
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
-  echo "== fuzz"
+  stage "fuzz"
   "$root/scripts/fuzz.sh"
 fi
-echo "== all tests passed"
+stage "all tests passed"
