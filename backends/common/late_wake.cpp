@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+namespace {
+constexpr std::int64_t NsPerMs = 1'000'000;
+}
+
 std::int64_t EarlyWakeNs(const LateWake& late, std::int64_t deadlineNs) {
     return deadlineNs - late.LateNs;
 }
@@ -16,7 +20,6 @@ void NoteWake(LateWake& late, std::int64_t askedNs, std::int64_t wokeNs) {
 }
 
 int WholeMsToSleep(const LateWake& late, std::int64_t nowNs, std::int64_t deadlineNs, std::int64_t clockStepNs) {
-    constexpr std::int64_t NsPerMs = 1'000'000;
     if (clockStepNs >= NsPerMs) {
         const std::int64_t stepsLeft = (deadlineNs - nowNs) / clockStepNs;
         const std::int64_t stepsLate = late.LateNs / clockStepNs;
@@ -31,6 +34,5 @@ int WholeMsToSleep(const LateWake& late, std::int64_t nowNs, std::int64_t deadli
 }
 
 void NoteWholeMsWake(LateWake& late, std::int64_t askedNs, std::int64_t wokeNs, std::int64_t clockStepNs) {
-    constexpr std::int64_t NsPerMs = 1'000'000;
     NoteWake(late, clockStepNs >= NsPerMs ? askedNs + clockStepNs : askedNs, wokeNs);
 }
