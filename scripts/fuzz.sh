@@ -20,26 +20,41 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 findings="$(mktemp -d "${TMPDIR:-/tmp}/ufo-fuzz.XXXXXX")"
-failed=()
-for target in "${targets[@]}"; do
-  work="$findings/$target"
+# One target a core, side by side: each has its own folder, and the store's its own scratch folder.
+# A target fuzzed in forks takes the cores alone.
+side_by_side="$(nproc)"
+[ "$fork" -gt 0 ] && side_by_side=1
+fuzz_one() { # target
+  local target="$1" work="$findings/$1"
   mkdir -p "$work/corpus"
-  options=(-max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-           -artifact_prefix="$work/")
+  local options=(-max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+                 -artifact_prefix="$work/")
   [ "$fork" -gt 0 ] && options+=(-fork="$fork")
-  echo "== fuzz $target for ${seconds}s"
   # New inputs go to the scratch corpus first in the list; the committed seeds stay as they are.
-  broke=0
-  seeds="${target%_portable}" # the portable path shares the store's corpus
+  local broke=0
+  local seeds="${target%_portable}" # the portable path shares the store's corpus
   # The store's target makes and removes files all the time: in memory where there is room.
-  scratch="${TMPDIR:-/tmp}"
+  local scratch="${TMPDIR:-/tmp}"
   [ "$seeds" = posix_names ] && [ -d /dev/shm ] && [ -w /dev/shm ] && scratch=/dev/shm
   TMPDIR="$scratch" "$build/fuzz/fuzz_$target" "${options[@]}" "$work/corpus" "$root/fuzz/corpus/$seeds" \
     "$root/fuzz/regressions/$seeds" >"$work/log" 2>&1 || broke=1
+  local found
+  for found in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
+    [ -e "$found" ] && broke=1
+  done
+  echo "$broke" >"$work/broke"
+}
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$side_by_side" ]; do wait -n || true; done
+  echo "== fuzz $target for ${seconds}s"
+  fuzz_one "$target" &
+done
+wait
+failed=()
+for target in "${targets[@]}"; do
   # The last progress line says how many inputs ran and what they covered.
-  grep -E '^#[0-9]+' "$work/log" | tail -n 1 || true
-  ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* >/dev/null 2>&1 && broke=1
-  [ "$broke" -eq 1 ] && failed+=("$target")
+  echo "$target: $(grep -E '^#[0-9]+' "$findings/$target/log" | tail -n 1 || true)"
+  [ "$(cat "$findings/$target/broke" 2>/dev/null || echo 1)" -eq 0 ] || failed+=("$target")
 done
 
 if [ ${#failed[@]} -gt 0 ]; then

@@ -18,18 +18,44 @@ command -v npm >/dev/null || packages+=(npm)
 cd "$root/tests/web"
 # The browsers are the system's; npm never downloads one.
 PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
-for engine in ${UFO_WEB_ENGINES:-chromium firefox webkit}; do
-  echo "== the page in $engine"
-  UFO_WEB_ENGINE="$engine" UFO_WEB_BUILD="$build" node --test page.test.js device.test.js
-done
-# A deployment is damaged and mended the same way whatever the engine: Chromium's context takes
-# the server's faults, the going offline and the worker's storage.
-echo "== the page's deployments in chromium"
-UFO_WEB_ENGINE=chromium UFO_WEB_BUILD="$build" node --test deployment.test.js
-# Shared games: links replayed to the shelf's pictures, in Chromium.
-echo "== shared games in chromium"
-UFO_WEB_ENGINE=chromium UFO_WEB_BUILD="$build" node --test replay.test.js
-# The phones, tablets and touch laptops are Chromium's emulation, and so are its layout-shift
-# figures: those tests run there.
-echo "== the page on every device, in chromium"
-UFO_WEB_ENGINE=chromium UFO_WEB_BUILD="$build" node --test phone.test.js
+# The suites run in two lanes side by side: they mostly wait on the game's own pace, so two
+# browsers share even two cores. Each suite's output is printed whole when it ends.
+logs="$(mktemp -d)"
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$logs"' EXIT
+suite() { # title engine test-file...
+  local title="$1" engine="$2" status=0
+  shift 2
+  local log="$logs/$engine-$1.log"
+  UFO_WEB_ENGINE="$engine" UFO_WEB_BUILD="$build" node --test "$@" >"$log" 2>&1 || status=$?
+  { flock 9; echo "== $title (ended at $SECONDS s)"; cat "$log"; } 9>"$logs/lock"
+  return $status
+}
+engines=" ${UFO_WEB_ENGINES:-chromium firefox webkit} "
+page_in() { [[ "$engines" != *" $1 "* ]] || suite "the page in $1" "$1" page.test.js device.test.js; }
+lane_one() {
+  local failed=0
+  page_in firefox || failed=1
+  page_in webkit || failed=1
+  # Shared games: links replayed to the shelf's pictures, in Chromium.
+  suite "shared games in chromium" chromium replay.test.js || failed=1
+  return $failed
+}
+lane_two() {
+  local failed=0
+  page_in chromium || failed=1
+  # A deployment is damaged and mended the same way whatever the engine: Chromium's context takes
+  # the server's faults, the going offline and the worker's storage.
+  suite "the page's deployments in chromium" chromium deployment.test.js || failed=1
+  # The phones, tablets and touch laptops are Chromium's emulation, and so are its layout-shift
+  # figures: those tests run there.
+  suite "the page on every device, in chromium" chromium phone.test.js || failed=1
+  return $failed
+}
+lane_one &
+one=$!
+lane_two &
+two=$!
+failed=0
+wait "$one" || failed=1
+wait "$two" || failed=1
+[ $failed -eq 0 ] || { echo "the page's tests failed; see above" >&2; exit 1; }

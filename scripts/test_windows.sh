@@ -41,7 +41,8 @@ echo "$(basename "$zip"): $(stat -c %s "$zip") bytes, $(unzip -l "$zip" | tail -
 
 echo "== the tests under Wine: headless, and ufo.exe in a virtual X server"
 # A test preset reads the preset's own folder; the folder given here may be another.
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# The three window tests mostly wait on the game's pace: they take one slot more than the cores.
+ctest --test-dir "$build" --output-on-failure -j "$(( $(nproc) + 1 ))"
 
 echo "== figures: the frame period over $frames flight frames"
 linux=()

@@ -6,7 +6,7 @@ end, with one persistent wineserver for the run); each test starts the game afre
 the ready-to-run folder.
 
   test_windows_window.py --dist build-windows/dist --send-close <host send_close> --version <the build's>
-                         [unittest args]
+                         [--shelf-apart] [unittest args]
   test_windows_window.py --dist ... --bench FRAMES --bench-exe build-windows/bench/window_bench.exe
                          [--linux-bench build/bench/window_bench --linux-dist build/dist]
 """
@@ -368,7 +368,7 @@ class ErrorBoxTest(unittest.TestCase):
         self.assertEqual(self.game.wait_exit(), 2)
 
 
-class ReplayTest(WindowCase):
+class Replays(WindowCase):
     """Recorded games in the exe: the shelf, recorded on Linux, replays to the pictures and exit
     codes it replays to headless; a game recorded under Wine replays to one picture in the exe and
     headless on Linux."""
@@ -398,13 +398,15 @@ class ReplayTest(WindowCase):
         self.game = None
         wait_for(lambda: not self.session.xvfb.visible_windows("^Ufo"), 30, "the window to go")
 
-    def test_the_shelf_replays_as_it_does_headless(self):
-        for entry in shelf(SOURCE):
+    def check_shelf(self, part, parts):
+        for entry in shelf(SOURCE)[part::parts]:
             with self.subTest(entry.name):
                 picture = self.replay_to_the_end(entry.path)
                 self.assertEqual(picture_hash(picture.idx), entry.hash, f"{entry.name}: {entry.story}")
                 self.end_with("Escape", entry.exit_code)
 
+
+class Recorded(Replays):
     def test_a_game_recorded_here_replays_to_one_picture_everywhere(self):
         self.start(lambda: Game(self.session, arguments=["--record", "played.ufo"]))
         self.wait_for_view(lambda p: p.at(320, 10) == SKY, "the prompt")
@@ -430,6 +432,20 @@ class ReplayTest(WindowCase):
         code, expected, _ = result.stdout.split()
         self.assertEqual(int(code), 0)
         self.assertEqual(picture_hash(picture.idx), int(expected, 16), f"the exe's replay differs from {command[0]}'s")
+
+
+# Half the shelf each, so that ctest -j replays them side by side, each in its own prefix.
+class ShelfFirst(Replays):
+    def test_replays_as_it_does_headless(self):
+        self.check_shelf(0, 2)
+
+
+class ShelfLast(Replays):
+    def test_replays_as_it_does_headless(self):
+        self.check_shelf(1, 2)
+
+
+SHELF_PARTS = (ShelfFirst, ShelfLast)
 
 
 class ArgumentsTest(unittest.TestCase):
@@ -610,13 +626,20 @@ def main():
     parser.add_argument("--bench-exe")
     parser.add_argument("--linux-bench")
     parser.add_argument("--linux-dist")
+    parser.add_argument("--shelf-apart", action="store_true",
+                        help="run every test but the shelf's halves, which have runs of their own")
     ARGS, rest = parser.parse_known_args()
     SESSION = Session(os.path.abspath(ARGS.dist), ARGS.send_close)
     try:
         if ARGS.bench:
             run_bench(SESSION, ARGS.bench, ARGS.bench_exe, ARGS.linux_bench, ARGS.linux_dist)
             return 0
-        program = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2)
+        everything = None
+        if ARGS.shelf_apart:
+            everything = [name for name, value in globals().items()
+                          if isinstance(value, type) and issubclass(value, unittest.TestCase)
+                          and value not in SHELF_PARTS and unittest.defaultTestLoader.getTestCaseNames(value)]
+        program = unittest.main(argv=[sys.argv[0], *rest], defaultTest=everything, exit=False, verbosity=2)
         return 0 if program.result.wasSuccessful() else 1
     finally:
         SESSION.close()
