@@ -6,6 +6,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh" test
 jobs="$(nproc)"
+# The window tests mostly wait on the game's own pace: the suites that hold them take a slot more.
+window_jobs=$((jobs + 1))
 # Each stage says when it began, from the start of the run, to show where the time goes.
 stage() { echo "== $1 (at $SECONDS s)"; }
 # The presets are read from the source folder.
@@ -13,7 +15,7 @@ cd "$root"
 
 stage "build and test"
 "$root/scripts/build.sh" "$root/build" --preset default
-ctest --preset default -j "$jobs"
+ctest --preset default -j "$window_jobs"
 
 stage "the window as other POSIX systems build it (no X11, the portable file path)"
 cmake --preset portable >/dev/null
@@ -23,7 +25,7 @@ stage "build and test with sanitizers"
 # The test presets carry the sanitizers' settings: leaks checked without a window, not with one.
 "$root/scripts/build.sh" "$root/build-asan" --preset asan
 ctest --preset asan -j "$jobs"
-ctest --preset asan-e2e -j "$jobs"
+ctest --preset asan-e2e -j "$window_jobs"
 
 # The other platforms: each script installs what it needs, builds its own folder and tests it.
 for platform in web windows package; do
