@@ -372,6 +372,9 @@
   Promise.all(settled.concat([program])).then(function (results) {
     var problems = results.filter(function (p) { return p && p.html; });
     if (problems.length) return failStart(problems);
+    // Everything has arrived: a tick of the loading line would now only overwrite what the game
+    // shows there once its canvas opens, and stay.
+    clearInterval(loadingTimer);
     status.textContent = 'Starting\u2026';
     return runScript('ufo-data.js', files['ufo-data.js']).then(function () {
       return runScript('ufo.js', files['ufo.js']);

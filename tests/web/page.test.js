@@ -335,6 +335,42 @@ describe('the page', () => {
       await endsWith(page, 0);
     });
   });
+
+  test('the loading line gives way for good to the game\'s own, however late its timer ticks', async () => {
+    // Every line the status shows is kept, and each change the loader did not make is followed at
+    // once by a tick of every timer still running, as on a machine too busy to keep them apart.
+    const LateTicks = () => {
+      const live = new Map();
+      const setEvery = window.setInterval;
+      const clearEvery = window.clearInterval;
+      window.setInterval = (fn, ms, ...rest) => {
+        const id = setEvery(fn, ms, ...rest);
+        live.set(id, fn);
+        return id;
+      };
+      window.clearInterval = (id) => {
+        live.delete(id);
+        clearEvery(id);
+      };
+      window.statusLines = [];
+      document.addEventListener('DOMContentLoaded', () => {
+        const status = document.getElementById('status');
+        new MutationObserver(() => {
+          const text = status.textContent;
+          window.statusLines.push(text);
+          if (!text.startsWith('Loading')) for (const fn of [...live.values()]) fn();
+        }).observe(status, { childList: true, characterData: true, subtree: true });
+      });
+    };
+    await withPage(async ({ page }) => {
+      await waitForPrompt(page);
+      const lines = await page.evaluate(() => window.statusLines);
+      assert.ok(lines.includes('Starting\u2026'), `the status showed ${JSON.stringify(lines)}`);
+      assert.deepEqual(lines.slice(lines.indexOf('Starting\u2026')), ['Starting\u2026', ''],
+        'after the files were in, the status showed more than the start and the game\'s empty line');
+      assert.equal(await page.textContent('#status'), '');
+    }, DistDir, { initScript: LateTicks });
+  });
 });
 
 // The run-time error line for an error site named in the game's source.
