@@ -160,6 +160,7 @@ class WindowCase(unittest.TestCase):
     def tearDown(self):
         if self.game is not None:
             self.game.stop()
+            self.game = None
             wait_for(lambda: not self.session.game_windows(), 30, "the window to go")
 
     def start(self, make_game=None):
@@ -401,9 +402,13 @@ class Replays(WindowCase):
     def check_shelf(self, part, parts):
         for entry in shelf(SOURCE)[part::parts]:
             with self.subTest(entry.name):
-                picture = self.replay_to_the_end(entry.path)
-                self.assertEqual(picture_hash(picture.idx), entry.hash, f"{entry.name}: {entry.story}")
-                self.end_with("Escape", entry.exit_code)
+                try:
+                    picture = self.replay_to_the_end(entry.path)
+                    self.assertEqual(picture_hash(picture.idx), entry.hash, f"{entry.name}: {entry.story}")
+                    self.end_with("Escape", entry.exit_code)
+                finally:
+                    # A game that failed is still open: it goes before the next one starts.
+                    self.tearDown()
 
 
 class Recorded(Replays):
