@@ -1,8 +1,8 @@
 // A frame of the flight or of the crash takes nothing from the heap: the game keeps its state in
 // fixed records, and a frame must never wait for the allocator.
-#include "tools/alloc_count.h"
 #include "aloft.h"
 #include "headless_flight.h"
+#include "tools/alloc_count.h"
 
 #include "crash/debris.h"
 #include "game/flight.h"

@@ -7,9 +7,9 @@
 #include "headless_flight.h"
 #include "stats.h"
 
+#include "backends/headless/headless.h"
 #include "game/flight.h"
 #include "platform/files.h"
-#include "backends/headless/headless.h"
 
 #include <cctype>
 #include <chrono>

@@ -3,17 +3,17 @@
 // Usage: frame_bench [frames]
 // Built twice: reading the game's files through the operating system as the game does, and
 // (frame_bench_memory) from copies held in memory, which shows what the files cost.
-#include "tools/alloc_count.h"
 #include "aloft.h"
 #include "headless_flight.h"
 #include "stats.h"
+#include "tools/alloc_count.h"
 
+#include "backends/headless/headless.h"
 #include "crash/debris.h"
 #include "game/flight.h"
 #include "game/state.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
-#include "backends/headless/headless.h"
 
 #ifdef UFO_FILES_IN_MEMORY
 #include "backends/files/files_memory.h"

@@ -1,11 +1,11 @@
 #include "headless_flight.h"
 
 #include "aloft.h"
+#include "backends/headless/headless.h"
 #include "game/entry.h"
 #include "game/flight.h"
 #include "game/state.h"
 #include "platform/graphics.h"
-#include "backends/headless/headless.h"
 #include "platform/keyboard.h"
 #include "tests/game_start.h"
 

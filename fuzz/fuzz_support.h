@@ -4,9 +4,9 @@
 #pragma once
 
 #include "backends/files/files_memory.h"
+#include "backends/headless/headless.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
-#include "backends/headless/headless.h"
 #include "sprite/sprite.h"
 #include "tests/game_start.h"
 

@@ -4,8 +4,8 @@
 // answer while it still opens, then the one entry that matches regardless of case. Whatever the
 // input, an open gives only a regular file of the folder, with its contents, and never the file
 // that sits just outside it; a refusal says why.
-#include "platform/files.h"
 #include "backends/files/files_posix.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -29,8 +29,7 @@ constexpr const char* Help =
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
-    "More: the manual page (man 6 ufo), and README.md and docs/ at\n"
-    UFO_HOMEPAGE "\n";
+    "More: the manual page (man 6 ufo), and README.md and docs/ at\n" UFO_HOMEPAGE "\n";
 
 char Answer[256];
 

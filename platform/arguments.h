@@ -5,10 +5,10 @@
 #include <cstddef>
 
 struct ArgumentsAnswer {
-    bool Play;            // no arguments: the game starts
-    int ExitCode;         // otherwise the program ends at once with this code
-    bool ToStandardError; // where Text goes: a usage error goes to standard error
-    const char* Text;     // what to write before ending
+    bool Play;              // no arguments: the game starts
+    int ExitCode;           // otherwise the program ends at once with this code
+    bool ToStandardError;   // where Text goes: a usage error goes to standard error
+    const char* Text;       // what to write before ending
     const char* RecordTo;   // play and keep the game in this file
     const char* ReplayFrom; // show the game kept in this file
 };

@@ -12,7 +12,7 @@ namespace {
 // A missing file is error 2 on every system the game runs on.
 constexpr int NoSuchFile = 2;
 
-char DataFolder[4096]; // empty: the files come from the current directory
+char DataFolder[4096];    // empty: the files come from the current directory
 char DataFolderKind[64];  // what the folder is to the player: "the game's data folder", ...
 char CurrentFolder[4096]; // the current directory that held no palette
 int DataFolderError;
@@ -95,26 +95,31 @@ int FileClose(GameFile& file) {
 }
 
 const char* FileErrorDetail(const GameFile& file, const char* operation, int error) {
-    static char detail[Text::Capacity + sizeof DataFolder + sizeof DataFolderKind + sizeof CurrentFolder + 192];
+    static char
+        detail[Text::Capacity + sizeof DataFolder + sizeof DataFolderKind + sizeof CurrentFolder + 192];
     const char* reason = error == ReadPastEnd ? "the file ends too early" : StoreErrorText(error);
     if (DataFolder[0] == '\0' && CurrentFolder[0] == '\0') {
         std::snprintf(detail, sizeof detail, "%s: cannot %s: %s", file.Name, operation, reason);
     } else if (DataFolder[0] == '\0' && error == NoSuchFile) {
         // The store's own words, which name the current directory, then its name.
-        std::snprintf(detail, sizeof detail, "%s: cannot %s: %s %s", file.Name, operation, reason, CurrentFolder);
+        std::snprintf(detail, sizeof detail, "%s: cannot %s: %s %s", file.Name, operation, reason,
+                      CurrentFolder);
     } else if (DataFolder[0] == '\0') {
-        std::snprintf(detail, sizeof detail, "%s: cannot %s: %s, in the current directory %s", file.Name, operation,
-                      reason, CurrentFolder);
+        std::snprintf(detail, sizeof detail, "%s: cannot %s: %s, in the current directory %s", file.Name,
+                      operation, reason, CurrentFolder);
     } else if (DataFolderError != 0) {
         std::snprintf(detail, sizeof detail,
-                      "%s: cannot %s: not in the current directory %s, and %s %s cannot be read: %s", file.Name,
-                      operation, CurrentFolder, DataFolderKind, DataFolder,
+                      "%s: cannot %s: not in the current directory %s, and %s %s cannot be read: %s",
+                      file.Name, operation, CurrentFolder, DataFolderKind, DataFolder,
                       error == NoSuchFile ? "no such folder" : reason);
     } else if (error == NoSuchFile) {
-        std::snprintf(detail, sizeof detail, "%s: cannot %s: no such file in %s %s, read as the current directory %s holds no Ufo.pal",
-                      file.Name, operation, DataFolderKind, DataFolder, CurrentFolder);
+        std::snprintf(
+            detail, sizeof detail,
+            "%s: cannot %s: no such file in %s %s, read as the current directory %s holds no Ufo.pal",
+            file.Name, operation, DataFolderKind, DataFolder, CurrentFolder);
     } else {
-        std::snprintf(detail, sizeof detail, "%s: cannot %s: %s, in %s %s, read as the current directory %s holds no Ufo.pal",
+        std::snprintf(detail, sizeof detail,
+                      "%s: cannot %s: %s, in %s %s, read as the current directory %s holds no Ufo.pal",
                       file.Name, operation, reason, DataFolderKind, DataFolder, CurrentFolder);
     }
     return detail;

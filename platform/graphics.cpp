@@ -42,7 +42,8 @@ void ForgetTextsUnder(int x1, int y1, int x2, int y2) {
         const ScreenText& line = ScreenTexts.Lines[i];
         const int right = line.X + 8 * line.Chars.Length - 1;
         const int bottom = line.Y + 7;
-        const bool covered = line.Chars.Length > 0 && x1 <= right && line.X <= x2 && y1 <= bottom && line.Y <= y2;
+        const bool covered =
+            line.Chars.Length > 0 && x1 <= right && line.X <= x2 && y1 <= bottom && line.Y <= y2;
         if (!covered) ScreenTexts.Lines[kept++] = line;
     }
     if (kept != ScreenTexts.Count) ++ScreenTexts.Changes;

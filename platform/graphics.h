@@ -59,8 +59,8 @@ struct ScreenTextsState {
     static constexpr int Most = 8;
     ScreenText Lines[Most]; // in the order they were written
     int Count;
-    std::uint32_t Writes;   // texts written so far, the same ones again too
-    std::uint32_t Changes;  // times the set of texts changed
+    std::uint32_t Writes;  // texts written so far, the same ones again too
+    std::uint32_t Changes; // times the set of texts changed
 };
 extern ScreenTextsState ScreenTexts;
 

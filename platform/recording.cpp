@@ -32,7 +32,7 @@ enum class Mode { Off, Record, Replay };
 struct RecorderState {
     Mode How;
     RecordingSink Sink;
-    Recording Kept; // being filled while recording; the one played while replaying
+    Recording Kept;      // being filled while recording; the one played while replaying
     std::uint32_t Frame; // pauses begun
     std::size_t Next;    // the next read to give back in a replay
     int Fruitless;       // replayed KeyAvailable answers of no in a row, within one frame
@@ -158,12 +158,18 @@ std::uint32_t RecordingCrc(const std::uint8_t* bytes, std::size_t size, std::uin
 
 const char* RecordingProblemText(RecordingProblem problem) {
     switch (problem) {
-    case RecordingProblem::None: return "a recording";
-    case RecordingProblem::NotARecording: return "not a recorded game";
-    case RecordingProblem::NewerFormat: return "recorded by a newer version of the game";
-    case RecordingProblem::Truncated: return "cut short";
-    case RecordingProblem::Damaged: return "damaged";
-    case RecordingProblem::TooLarge: return "too large for a recorded game";
+    case RecordingProblem::None:
+        return "a recording";
+    case RecordingProblem::NotARecording:
+        return "not a recorded game";
+    case RecordingProblem::NewerFormat:
+        return "recorded by a newer version of the game";
+    case RecordingProblem::Truncated:
+        return "cut short";
+    case RecordingProblem::Damaged:
+        return "damaged";
+    case RecordingProblem::TooLarge:
+        return "too large for a recorded game";
     }
     return "unreadable";
 }
@@ -184,8 +190,9 @@ std::vector<std::uint8_t> EncodeRecording(const Recording& recording) {
     std::memcpy(bytes.data(), Magic, sizeof Magic);
     Put16(&bytes[VersionAt], RecordingFormatVersion);
     std::memcpy(&bytes[GameVersionAt], recording.GameVersion,
-                std::strlen(recording.GameVersion) < RecordingVersionChars ? std::strlen(recording.GameVersion)
-                                                                           : RecordingVersionChars);
+                std::strlen(recording.GameVersion) < RecordingVersionChars
+                    ? std::strlen(recording.GameVersion)
+                    : RecordingVersionChars);
     Put64(&bytes[SeedAt], recording.Seed);
     Put32(&bytes[FramesAt], recording.Frames);
     Put32(&bytes[ExitCodeAt], static_cast<std::uint32_t>(recording.ExitCode));
@@ -200,7 +207,7 @@ std::vector<std::uint8_t> EncodeRecording(const Recording& recording) {
 RecordingProblem DecodeRecording(const std::uint8_t* bytes, std::size_t size, Recording& recording) {
     if (size < sizeof Magic) {
         return size > 0 && std::memcmp(bytes, Magic, size) == 0 ? RecordingProblem::Truncated
-                                                                 : RecordingProblem::NotARecording;
+                                                                : RecordingProblem::NotARecording;
     }
     if (std::memcmp(bytes, Magic, sizeof Magic) != 0) return RecordingProblem::NotARecording;
     if (size > RecordingMaxBytes) return RecordingProblem::TooLarge;

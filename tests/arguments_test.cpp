@@ -69,7 +69,9 @@ TEST(Arguments, ALongArgumentIsShortenedAndTheUsageStillFollows) {
     const char* argv[] = {"ufo", longArgument.c_str()};
     const std::string text = ReadArguments(2, argv).Text;
     EXPECT_LT(text.size(), 200u);
-    EXPECT_NE(text.find("'\nUsage: ufo [--help | --version | --record FILE | --replay FILE]\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("'\nUsage: ufo [--help | --version | --record FILE | --replay FILE]\n"),
+              std::string::npos)
+        << text;
 }
 
 // The answer goes out through the backend's streams, where a window program finds its console.
@@ -83,7 +85,11 @@ TEST(Arguments, TheAnswerGoesToTheBackendsStreams) {
         {{}, -1, "", ""},
         {{"--version"}, 0, "ufo " UFO_VERSION "\n", ""},
         {{"--help"}, 0, "Usage: ufo [--help | --version | --record FILE | --replay FILE]\n", ""},
-        {{"--fast"}, 2, "", "ufo: unexpected argument '--fast'\nUsage: ufo [--help | --version | --record FILE | --replay FILE]\n"},
+        {{"--fast"},
+         2,
+         "",
+         "ufo: unexpected argument '--fast'\nUsage: ufo [--help | --version | --record FILE | --replay "
+         "FILE]\n"},
     };
     for (const auto& c : cases) {
         HeadlessStart({});

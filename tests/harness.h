@@ -1,8 +1,8 @@
 // Runs the real game headless: fixed seed, scripted keys, virtual clock, in-memory screen.
 #pragma once
 
-#include "platform/graphics.h"
 #include "backends/headless/headless.h"
+#include "platform/graphics.h"
 #include "platform/recording.h"
 #include "tests/game_start.h"
 
@@ -20,7 +20,7 @@ struct Outcome {
     std::string Diagnostic;
     int Pauses = 0;
     int EventWaits = 0;
-    std::int64_t VirtualMs = 0; // the time the pauses and waits took on the virtual clock
+    std::int64_t VirtualMs = 0;         // the time the pauses and waits took on the virtual clock
     std::vector<std::uint8_t> Recorded; // the game's recording, when the scenario kept one
 };
 

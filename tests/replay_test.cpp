@@ -40,7 +40,8 @@ Recording Sample() {
     recording.Seed = 0x0123456789ABCDEFull;
     recording.Frames = 70000;
     recording.ExitCode = -3;
-    recording.Reads = {{0, 32}, {5, 0}, {5, 72}, {5, NoKeyFound}, {5, 13}, {200, 255}, {69999, 27}, {70000, NoKeyFound}};
+    recording.Reads = {{0, 32}, {5, 0},     {5, 72},     {5, NoKeyFound},
+                       {5, 13}, {200, 255}, {69999, 27}, {70000, NoKeyFound}};
     return recording;
 }
 
@@ -92,7 +93,8 @@ TEST(RecordingFile, RefusesWhatIsNoWholeRecordingOfThisFormat) {
         {"an empty file", {}, RecordingProblem::NotARecording},
         {"a picture", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, RecordingProblem::NotARecording},
         {"a text", std::vector<std::uint8_t>(100, 'a'), RecordingProblem::NotARecording},
-        {"text-mode line ends", with([](auto& b) { b.erase(b.begin() + 6); }), RecordingProblem::NotARecording},
+        {"text-mode line ends", with([](auto& b) { b.erase(b.begin() + 6); }),
+         RecordingProblem::NotARecording},
         {"the magic cut short", {'U', 'F', 'O'}, RecordingProblem::Truncated},
         {"the header cut short", with([](auto& b) { b.resize(30); }), RecordingProblem::Truncated},
         {"the keys cut short", with([](auto& b) { b.pop_back(); }), RecordingProblem::Truncated},
@@ -102,16 +104,24 @@ TEST(RecordingFile, RefusesWhatIsNoWholeRecordingOfThisFormat) {
         {"a changed checksum", with([](auto& b) { b[52] ^= 0x80; }), RecordingProblem::Damaged},
         {"format 0", Resealed(with([](auto& b) { b[8] = 0; })), RecordingProblem::Damaged},
         {"a newer format", Resealed(with([](auto& b) { b[8] = 2; })), RecordingProblem::NewerFormat},
-        {"a newer format, damaged beyond", with([](auto& b) { b[9] = 1; b[30] ^= 1; }), RecordingProblem::NewerFormat},
+        {"a newer format, damaged beyond", with([](auto& b) {
+             b[9] = 1;
+             b[30] ^= 1;
+         }),
+         RecordingProblem::NewerFormat},
         {"a version that is no text", Resealed(with([](auto& b) { b[12] = 7; })), RecordingProblem::Damaged},
-        {"a key beyond the last frame", Resealed(with([](auto& b) { Put32(b, 34, 69000); })), RecordingProblem::Damaged},
-        {"more keys than the body holds", Resealed(with([](auto& b) { Put32(b, 42, 100); })), RecordingProblem::Damaged},
-        {"fewer keys than the body holds", Resealed(with([](auto& b) { Put32(b, 42, 3); })), RecordingProblem::Damaged},
+        {"a key beyond the last frame", Resealed(with([](auto& b) { Put32(b, 34, 69000); })),
+         RecordingProblem::Damaged},
+        {"more keys than the body holds", Resealed(with([](auto& b) { Put32(b, 42, 100); })),
+         RecordingProblem::Damaged},
+        {"fewer keys than the body holds", Resealed(with([](auto& b) { Put32(b, 42, 3); })),
+         RecordingProblem::Damaged},
         {"a frame count beyond any game", Resealed(with([](auto& b) { Put32(b, 34, 0x80000000u); })),
          RecordingProblem::Damaged},
         {"a body of gigabytes", with([](auto& b) { Put32(b, 46, 0xFFFFFF00u); }), RecordingProblem::TooLarge},
         {"millions of keys", with([](auto& b) { Put32(b, 42, 0x7FFFFFFFu); }), RecordingProblem::TooLarge},
-        {"a file beyond the limit", with([](auto& b) { b.resize(RecordingMaxBytes + 1); }), RecordingProblem::TooLarge},
+        {"a file beyond the limit", with([](auto& b) { b.resize(RecordingMaxBytes + 1); }),
+         RecordingProblem::TooLarge},
     };
     for (const auto& c : cases) {
         Recording read = Sample();
@@ -135,7 +145,8 @@ Pair PlayAndReplay(Scenario live, const std::vector<ScriptedKey>& viewerKeys = {
     pair.Live = RunScenario(live);
     pair.LiveHash = PictureHash();
     Recording recording;
-    EXPECT_EQ(DecodeRecording(pair.Live.Recorded.data(), pair.Live.Recorded.size(), recording), RecordingProblem::None);
+    EXPECT_EQ(DecodeRecording(pair.Live.Recorded.data(), pair.Live.Recorded.size(), recording),
+              RecordingProblem::None);
     Scenario replay;
     replay.Seed = live.Seed + 1000; // the clock's seed differs; the recording's must win
     replay.Replay = recording;
@@ -157,9 +168,12 @@ TEST(RecordAndReplay, TheReplayEndsLikeTheGameOnTheSamePicture) {
         // The arrow that starts the game gives its thrust in the first frame.
         {"an arrow as the start key", {{0, Up}, {1, Up}, {40, EscKey}}, false},
         // Presses faster than the frames wait in the type-ahead and are taken one per frame.
-        {"a burst of keys in one frame", {{0, CharKey(' ')}, {20, Up}, {20, Up}, {20, Right}, {20, CharKey('x')},
-                                          {20, Up}, {60, EscKey}}, false},
-        {"a crash and Esc among the pieces", {{0, CharKey(' ')}, {400, CharKey('q')}, {401, Up}, {420, EscKey}}, false},
+        {"a burst of keys in one frame",
+         {{0, CharKey(' ')}, {20, Up}, {20, Up}, {20, Right}, {20, CharKey('x')}, {20, Up}, {60, EscKey}},
+         false},
+        {"a crash and Esc among the pieces",
+         {{0, CharKey(' ')}, {400, CharKey('q')}, {401, Up}, {420, EscKey}},
+         false},
         {"a crash and the window closed among the pieces", {{0, CharKey(' ')}}, true},
     };
     for (const auto& c : cases) {
@@ -195,7 +209,8 @@ TEST(RecordAndReplay, TheLandingsKeysAreTakenAsTheGameTookThem) {
             }
             const Pair pair = PlayAndReplay(live);
             ASSERT_EQ(pair.Live.How, Outcome::Ending::Exited) << game.Name;
-            EXPECT_EQ(pair.Replayed.How, Outcome::Ending::Exited) << game.Name << (extraKeys ? " with keys" : "");
+            EXPECT_EQ(pair.Replayed.How, Outcome::Ending::Exited)
+                << game.Name << (extraKeys ? " with keys" : "");
             EXPECT_EQ(pair.ReplayedHash, pair.LiveHash) << game.Name << (extraKeys ? " with keys" : "");
             EXPECT_EQ(HeadlessResult().EndedTitle, "") << "a replay's title says it is one";
         }
@@ -206,7 +221,8 @@ TEST(RecordAndReplay, TheViewersKeysDoNotSteerButEscEndsTheReplay) {
     Scenario live = SeededScenario(11);
     live.Keys = {{0, CharKey(' ')}, {10, Up}, {25, Up}, {80, EscKey}};
     live.MaxPauses = 2000;
-    const Pair steered = PlayAndReplay(live, {{0, Up}, {5, Right}, {12, Up}, {13, CharKey('H')}, {30, Enter}});
+    const Pair steered =
+        PlayAndReplay(live, {{0, Up}, {5, Right}, {12, Up}, {13, CharKey('H')}, {30, Enter}});
     EXPECT_EQ(steered.Replayed.Pauses, steered.Live.Pauses);
     EXPECT_EQ(steered.ReplayedHash, steered.LiveHash) << "a viewer's thrust changed the replay";
 
@@ -238,7 +254,8 @@ TEST(RecordAndReplay, AReplayStopsWhereTheRecordedGameStopped) {
     const Outcome recorded = RunScenario(live);
     ASSERT_EQ(recorded.ExitCode, 2);
     Recording recording;
-    ASSERT_EQ(DecodeRecording(recorded.Recorded.data(), recorded.Recorded.size(), recording), RecordingProblem::None);
+    ASSERT_EQ(DecodeRecording(recorded.Recorded.data(), recorded.Recorded.size(), recording),
+              RecordingProblem::None);
     Scenario replay;
     replay.Replay = recording;
     const Outcome replayed = RunScenario(replay);
@@ -275,7 +292,8 @@ TEST(RecordAndReplay, ARecordingThatDoesNotFitTheGameEndsTheReplay) {
         for (int i = 0; i < count; ++i) {
             frame = std::min<std::uint32_t>(recording.Frames, frame + random() % 40);
             const int code = static_cast<int>(random() % 5);
-            recording.Reads.push_back({frame, code == 4 ? NoKeyFound : std::int16_t(std::array{0, 72, 13, 27}[code])});
+            recording.Reads.push_back(
+                {frame, code == 4 ? NoKeyFound : std::int16_t(std::array{0, 72, 13, 27}[code])});
         }
         Scenario replay;
         replay.Replay = recording;
@@ -288,7 +306,8 @@ TEST(RecordAndReplay, ARecordingThatDoesNotFitTheGameEndsTheReplay) {
 
 class ScratchFolder {
   public:
-    ScratchFolder() : Path_(fs::temp_directory_path() / ("ufo-replay-" + std::to_string(std::random_device()()))) {
+    ScratchFolder()
+        : Path_(fs::temp_directory_path() / ("ufo-replay-" + std::to_string(std::random_device()()))) {
         fs::create_directories(Path_);
     }
     ~ScratchFolder() {
@@ -315,7 +334,9 @@ TEST(RecordedFile, RecordWritesTheFileOnceAtTheEndAndReplayShowsIt) {
     HeadlessConfig config;
     config.Seed = 5;
     config.Keys = {{0, CharKey(' ')}, {15, Up}, {30, EscKey}};
-    config.OnPause = [&scratch](int) { EXPECT_EQ(FilesIn(scratch.Path()).size(), 0u) << "written before the end"; };
+    config.OnPause = [&scratch](int) {
+        EXPECT_EQ(FilesIn(scratch.Path()).size(), 0u) << "written before the end";
+    };
     HeadlessStart(config);
     fs::current_path(DistDir());
     const char* record[] = {"ufo", "--record", file.c_str()};
@@ -346,7 +367,8 @@ TEST(RecordedFile, FilesThatCannotBeUsedAreRefusedWithExitCode2) {
     {
         std::vector<std::uint8_t> bytes = Encoded();
         bytes.resize(bytes.size() - 2);
-        std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(cut, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     const fs::path large = scratch.Path() / "large.ufo";
     fs::resize_file((std::ofstream(large) << "UFOREC\r\n", large), RecordingMaxBytes + 1);
@@ -434,7 +456,8 @@ TEST(Shelf, ScriptedPlayRecordsWhatIsOnTheShelf) {
         Recording made;
         Recording kept;
         ASSERT_EQ(DecodeRecording(live.Recorded.data(), live.Recorded.size(), made), RecordingProblem::None);
-        const std::vector<std::uint8_t> bytes = ReadBytes(fs::path(UFO_REPLAYS_DIR) / (games[i].Name + ".ufo"));
+        const std::vector<std::uint8_t> bytes =
+            ReadBytes(fs::path(UFO_REPLAYS_DIR) / (games[i].Name + ".ufo"));
         ASSERT_EQ(DecodeRecording(bytes.data(), bytes.size(), kept), RecordingProblem::None) << games[i].Name;
         EXPECT_EQ(made.Seed, kept.Seed) << games[i].Name;
         EXPECT_EQ(made.Frames, kept.Frames) << games[i].Name;

@@ -31,18 +31,37 @@ TEST(ScreenTexts, ATextStaysUntilAFillCoversAnyOfItOrATextIsWrittenOverIt) {
         std::string Lines;
     } cases[] = {
         {"written", {{Step::Write, 10, 20, 0, 0, "abc"}}, "abc"},
-        {"in reading order", {{Step::Write, 300, 40, 0, 0, "c"}, {Step::Write, 10, 40, 0, 0, "b"},
-                              {Step::Write, 500, 30, 0, 0, "a"}}, "a\nb\nc"},
-        {"a fill over its last pixel", {{Step::Write, 10, 20, 0, 0, "abc"}, {Step::Fill, 33, 27, 40, 40, ""}}, ""},
-        {"a fill over its first pixel", {{Step::Write, 10, 20, 0, 0, "abc"}, {Step::Fill, 0, 0, 10, 20, ""}}, ""},
-        {"a fill just beside", {{Step::Write, 10, 20, 0, 0, "abc"}, {Step::Fill, 34, 20, 40, 27, ""},
-                                {Step::Fill, 10, 28, 33, 30, ""}}, "abc"},
-        {"the gauge redrawn", {{Step::Write, 0, 469, 0, 0, "200"}, {Step::Fill, 0, 469, 150, 479, ""},
-                               {Step::Write, 0, 469, 0, 0, "199"}}, "199"},
+        {"in reading order",
+         {{Step::Write, 300, 40, 0, 0, "c"},
+          {Step::Write, 10, 40, 0, 0, "b"},
+          {Step::Write, 500, 30, 0, 0, "a"}},
+         "a\nb\nc"},
+        {"a fill over its last pixel",
+         {{Step::Write, 10, 20, 0, 0, "abc"}, {Step::Fill, 33, 27, 40, 40, ""}},
+         ""},
+        {"a fill over its first pixel",
+         {{Step::Write, 10, 20, 0, 0, "abc"}, {Step::Fill, 0, 0, 10, 20, ""}},
+         ""},
+        {"a fill just beside",
+         {{Step::Write, 10, 20, 0, 0, "abc"},
+          {Step::Fill, 34, 20, 40, 27, ""},
+          {Step::Fill, 10, 28, 33, 30, ""}},
+         "abc"},
+        {"the gauge redrawn",
+         {{Step::Write, 0, 469, 0, 0, "200"},
+          {Step::Fill, 0, 469, 150, 479, ""},
+          {Step::Write, 0, 469, 0, 0, "199"}},
+         "199"},
         {"a text over another", {{Step::Write, 10, 20, 0, 0, "abc"}, {Step::Write, 26, 24, 0, 0, "d"}}, "d"},
-        {"a text beside another", {{Step::Write, 10, 20, 0, 0, "abc"}, {Step::Write, 34, 20, 0, 0, "d"}}, "abc\nd"},
+        {"a text beside another",
+         {{Step::Write, 10, 20, 0, 0, "abc"}, {Step::Write, 34, 20, 0, 0, "d"}},
+         "abc\nd"},
         {"the screen cleared", {{Step::Write, 10, 20, 0, 0, "abc"}, {Step::Clear, 0, 0, 0, 0, ""}}, ""},
-        {"the code page's letters", {{Step::Write, 0, 0, 0, 0, "\x9A" "zemanyag \xA0\x82\xA1"}}, "Üzemanyag áéí"},
+        {"the code page's letters",
+         {{Step::Write, 0, 0, 0, 0,
+           "\x9A"
+           "zemanyag \xA0\x82\xA1"}},
+         "Üzemanyag áéí"},
     };
     for (const auto& c : cases) {
         StartGraphics();
@@ -91,8 +110,10 @@ TEST(SceneWatch, TheCallsTellTheScene) {
     for (const auto& c : cases) {
         SceneWatch watch;
         for (const Call& call : c.Calls) {
-            if (call.Pause) SceneAtPause(watch, call.Writes);
-            else SceneAtKeyWait(watch, call.Writes);
+            if (call.Pause)
+                SceneAtPause(watch, call.Writes);
+            else
+                SceneAtKeyWait(watch, call.Writes);
         }
         EXPECT_EQ(static_cast<int>(watch.Scene), static_cast<int>(c.Scene)) << c.Name;
     }
@@ -116,11 +137,14 @@ TEST(SceneWatch, FollowsTheGameThroughACrashAndALanding) {
             const GameScene before = watch.Scene;
             SceneAtPause(watch, ScreenTexts.Writes);
             // The frame of the crash still drew the gauge: the watch tells it at the next one.
-            if ((watch.Scene == GameScene::Crashed) != piecesFly && !(piecesFly && before == GameScene::Flight)) ++mismatches;
+            if ((watch.Scene == GameScene::Crashed) != piecesFly &&
+                !(piecesFly && before == GameScene::Flight))
+                ++mismatches;
             if (watch.Scene == GameScene::Crashed) ++crashedFrames;
             if (!piecesFly) {
                 const std::string expected = "Üzemanyag : " + std::to_string(Fuel) + " l.";
-                if (Lines() != expected && gaugeMismatch.empty()) gaugeMismatch = Lines() + " at fuel " + std::to_string(Fuel);
+                if (Lines() != expected && gaugeMismatch.empty())
+                    gaugeMismatch = Lines() + " at fuel " + std::to_string(Fuel);
             }
         };
         const Outcome outcome = RunScenario(scenario);
@@ -131,8 +155,9 @@ TEST(SceneWatch, FollowsTheGameThroughACrashAndALanding) {
             EXPECT_EQ(crashedFrames, 0);
             SceneAtKeyWait(watch, ScreenTexts.Writes);
             EXPECT_EQ(static_cast<int>(watch.Scene), static_cast<int>(GameScene::Landed));
-            EXPECT_EQ(Lines(), "Gratulálok sikeresen leszálltál!\nA kilépéshez nyomj meg egy gombot!\nÜzemanyag : " +
-                                   std::to_string(Fuel) + " l.");
+            EXPECT_EQ(Lines(),
+                      "Gratulálok sikeresen leszálltál!\nA kilépéshez nyomj meg egy gombot!\nÜzemanyag : " +
+                          std::to_string(Fuel) + " l.");
         } else {
             EXPECT_GT(crashedFrames, 100);
             SceneAtKeyWait(watch, ScreenTexts.Writes);

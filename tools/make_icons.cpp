@@ -70,7 +70,8 @@ Image DrawIcon(const assets::Picture& craft, const assets::Palette& palette, int
             const double x0 = x * scale, x1 = (x + 1) * scale, y0 = y * scale, y1 = (y + 1) * scale;
             double covered = 0, sums[3] = {0, 0, 0};
             for (int row = static_cast<int>(y0); row < std::min<double>(y1, craft.Height); ++row)
-                for (int column = static_cast<int>(x0); column < std::min<double>(x1, craft.Width); ++column) {
+                for (int column = static_cast<int>(x0); column < std::min<double>(x1, craft.Width);
+                     ++column) {
                     const std::uint8_t index = craft.At(column, row);
                     if (index == assets::SeeThrough) continue;
                     const double share = (std::min<double>(x1, column + 1) - std::max<double>(x0, column)) *
@@ -144,8 +145,8 @@ std::string EncodeSvg(const assets::Picture& craft, const assets::Palette& palet
                       std::to_string(side) + " " + std::to_string(side) +
                       "\" shape-rendering=\"crispEdges\">\n"
                       "<title>Ufo</title>\n<g transform=\"translate(" +
-                      std::to_string((side - craft.Width) / 2) + " " + std::to_string((side - craft.Height) / 2) +
-                      ")\">\n";
+                      std::to_string((side - craft.Width) / 2) + " " +
+                      std::to_string((side - craft.Height) / 2) + ")\">\n";
     for (int y = 0; y < craft.Height; ++y)
         for (int x = 0; x < craft.Width;) {
             const std::uint8_t index = craft.At(x, y);

@@ -19,11 +19,13 @@ void NoteWake(LateWake& late, std::int64_t askedNs, std::int64_t wokeNs) {
     late.LateNs = std::clamp<std::int64_t>(late.LateNs, 0, LateWakeMostNs);
 }
 
-int WholeMsToSleep(const LateWake& late, std::int64_t nowNs, std::int64_t deadlineNs, std::int64_t clockStepNs) {
+int WholeMsToSleep(const LateWake& late, std::int64_t nowNs, std::int64_t deadlineNs,
+                   std::int64_t clockStepNs) {
     if (clockStepNs >= NsPerMs) {
         const std::int64_t stepsLeft = (deadlineNs - nowNs) / clockStepNs;
         const std::int64_t stepsLate = late.LateNs / clockStepNs;
-        return static_cast<int>(std::max<std::int64_t>(0, (stepsLeft - 1 - stepsLate) * clockStepNs / NsPerMs));
+        return static_cast<int>(
+            std::max<std::int64_t>(0, (stepsLeft - 1 - stepsLate) * clockStepNs / NsPerMs));
     }
     const std::int64_t sleepNs = EarlyWakeNs(late, deadlineNs) - nowNs;
     if (sleepNs <= 0) return 0;

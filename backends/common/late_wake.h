@@ -36,7 +36,8 @@ void NoteWake(LateWake& late, std::int64_t askedNs, std::int64_t wokeNs);
 // late by less than its step, nor how far into a step the time is: the sleep ends in the step
 // before the deadline's, less the whole steps wakes were seen to come late by, and only that
 // last step is waited out awake.
-int WholeMsToSleep(const LateWake& late, std::int64_t nowNs, std::int64_t deadlineNs, std::int64_t clockStepNs = 0);
+int WholeMsToSleep(const LateWake& late, std::int64_t nowNs, std::int64_t deadlineNs,
+                   std::int64_t clockStepNs = 0);
 
 // NoteWake for a sleep of WholeMsToSleep. On a clock of whole steps a wake asked for within a
 // step may be read a step later only because the time was late in its step: a wake is taken as

@@ -11,8 +11,10 @@ void SceneAtPause(SceneWatch& watch, std::uint32_t writes) {
 }
 
 void SceneAtKeyWait(SceneWatch& watch, std::uint32_t writes) {
-    if (!watch.Paused) watch.Scene = GameScene::Prompt;
-    else if (watch.Scene == GameScene::Flight && writes != watch.WritesAtPause) watch.Scene = GameScene::Landed;
+    if (!watch.Paused)
+        watch.Scene = GameScene::Prompt;
+    else if (watch.Scene == GameScene::Flight && writes != watch.WritesAtPause)
+        watch.Scene = GameScene::Landed;
 }
 
 std::size_t ScreenTextLines(char* out, std::size_t capacity) {

@@ -12,8 +12,8 @@ enum class GameScene { Starting, Prompt, Flight, Crashed, Landed };
 
 struct SceneWatch {
     GameScene Scene = GameScene::Starting;
-    bool Paused = false;               // a frame has passed
-    std::uint32_t WritesAtPause = 0;   // the texts written when the last frame ended
+    bool Paused = false;             // a frame has passed
+    std::uint32_t WritesAtPause = 0; // the texts written when the last frame ended
 };
 
 // A frame ends (the game pauses); writes counts the texts written so far.

@@ -5,7 +5,8 @@
 #include <algorithm>
 
 int OpeningScale(int usableWidth, int usableHeight, int frameWidth, int frameHeight) {
-    return std::max(1, std::min((usableWidth - frameWidth) / ScreenWidth, (usableHeight - frameHeight) / ScreenHeight));
+    return std::max(
+        1, std::min((usableWidth - frameWidth) / ScreenWidth, (usableHeight - frameHeight) / ScreenHeight));
 }
 
 ScreenPlace FitScreen(int outputWidth, int outputHeight) {

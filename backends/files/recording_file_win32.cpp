@@ -21,12 +21,18 @@ std::wstring Wide(const char* path) {
 const char* SystemReason(DWORD error) {
     static char text[160];
     switch (error) {
-    case ERROR_FILE_NOT_FOUND: return "No such file or directory";
-    case ERROR_PATH_NOT_FOUND: return "its folder does not exist";
-    case ERROR_ACCESS_DENIED: return "Permission denied";
+    case ERROR_FILE_NOT_FOUND:
+        return "No such file or directory";
+    case ERROR_PATH_NOT_FOUND:
+        return "its folder does not exist";
+    case ERROR_ACCESS_DENIED:
+        return "Permission denied";
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return "No space left on device";
-    default: std::snprintf(text, sizeof text, "system error %lu", static_cast<unsigned long>(error)); return text;
+    case ERROR_HANDLE_DISK_FULL:
+        return "No space left on device";
+    default:
+        std::snprintf(text, sizeof text, "system error %lu", static_cast<unsigned long>(error));
+        return text;
     }
 }
 
@@ -47,8 +53,9 @@ bool ReadWholeFile(const char* path, std::size_t limit, std::vector<std::uint8_t
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-        why = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? "it is a folder"
-                                                                                               : SystemReason(error);
+        why = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
+                  ? "it is a folder"
+                  : SystemReason(error);
         return false;
     }
     if (GetFileType(file) != FILE_TYPE_DISK) {

@@ -7,9 +7,6 @@
 #include "backends/common/diagnostic.h"
 #include "backends/common/pacing.h"
 #include "backends/common/screen_fit.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/recording.h"
 #include "backends/sdl/quiet_stderr.h"
 #include "backends/sdl/sdl_display_start.h"
 #include "backends/sdl/sdl_gamepad.h"
@@ -17,6 +14,9 @@
 #include "backends/sdl/sdl_wayland.h"
 #include "backends/sdl/sdl_window_manager.h"
 #include "backends/sdl/sdl_x11.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/recording.h"
 
 #include <SDL.h>
 
@@ -53,8 +53,8 @@ struct WindowState {
     std::unique_ptr<SDL_Texture, TextureDeleter> Texture;
     PresentPacing Pacing;
     bool NeedsRedraw = false; // the window lost its picture (resize, expose)
-    bool Borderless = false; // the full screen made by hand, where nobody manages the windows
-    bool Maximised = false;  // the window was maximised when the game made it fill the screen
+    bool Borderless = false;  // the full screen made by hand, where nobody manages the windows
+    bool Maximised = false;   // the window was maximised when the game made it fill the screen
     int WindowedX = 0;
     int WindowedY = 0;
     int WindowedWidth = 0;
@@ -229,7 +229,8 @@ void ToggleFullscreen() {
         // SDL may still hold the window full where the manager took it out; it is told first.
         if (sdlFull) SDL_SetWindowFullscreen(window, 0);
         Win.Maximised = WindowMaximised(window);
-        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) Diagnose("cannot switch to full screen");
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            Diagnose("cannot switch to full screen");
     }
 }
 
@@ -321,7 +322,8 @@ SdlPacedWindow PacedSdlWindow;
 bool BackendOpenWindow() {
     // The game writes no file: the GL driver's cache of compiled shaders stays off, unless the
     // player set the driver's own variable.
-    if (std::getenv("MESA_SHADER_CACHE_DISABLE") == nullptr && std::getenv("MESA_GLSL_CACHE_DISABLE") == nullptr)
+    if (std::getenv("MESA_SHADER_CACHE_DISABLE") == nullptr &&
+        std::getenv("MESA_GLSL_CACHE_DISABLE") == nullptr)
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     setenv("__GL_SHADER_DISK_CACHE", "0", 0);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -348,11 +350,12 @@ bool BackendOpenWindow() {
     // asks for one.
     const char* driver = started == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
     const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
-    const bool blind = driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+    const bool blind = driver != nullptr &&
+                       (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
                        SDL_getenv("UFO_TEST_INVISIBLE_WINDOW") == nullptr;
     if (blind && wanted != nullptr && SDL_strcasecmp(wanted, driver) == 0) {
-        const std::string line = std::string("ufo: ") + NoWindowText + ": the video driver \"" + driver +
-                                 "\" shows no window\n";
+        const std::string line =
+            std::string("ufo: ") + NoWindowText + ": the video driver \"" + driver + "\" shows no window\n";
         BackendWriteDiagnostic(line.c_str());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
@@ -370,9 +373,10 @@ bool BackendOpenWindow() {
     const auto openWindow = [&accelerated](const SDL_Rect& place) {
         for (const bool gl : {true, false}) {
             if (gl && !accelerated) continue;
-            Win.Window.reset(SDL_CreateWindow(Utf8Text(GameTitle()).CStr(), place.x, place.y, place.w, place.h,
-                                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
-                                                  (gl ? SDL_WINDOW_OPENGL : 0)));
+            Win.Window.reset(SDL_CreateWindow(Utf8Text(GameTitle()).CStr(), place.x, place.y, place.w,
+                                              place.h,
+                                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                                  SDL_WINDOW_HIDDEN | (gl ? SDL_WINDOW_OPENGL : 0)));
             if (Win.Window) return;
             accelerated = false;
         }
@@ -427,8 +431,8 @@ bool BackendOpenWindow() {
     // The decoration library draws a Wayland window's title bar and frame through a plugin, and
     // without one it draws nothing: the window can then be neither moved nor closed by mouse.
     if (Win.WaylandConnection != nullptr && QuietStandardError::Heard("falling back on no decorations"))
-        BackendWriteDiagnostic(
-            "ufo: the window has no title bar or frame: no decoration plugin for Wayland windows was found\n");
+        BackendWriteDiagnostic("ufo: the window has no title bar or frame: no decoration plugin for Wayland "
+                               "windows was found\n");
     Win.NeedsRedraw = true;
     return true;
 }

@@ -78,7 +78,8 @@ void WatchDisplayStart(int limitMs) {
     try {
         Watch->Watcher = std::thread([watch = Watch, limitMs] {
             std::unique_lock<std::mutex> hold(watch->Lock);
-            if (watch->Ended.wait_for(hold, std::chrono::milliseconds(limitMs), [watch] { return watch->Over; }))
+            if (watch->Ended.wait_for(hold, std::chrono::milliseconds(limitMs),
+                                      [watch] { return watch->Over; }))
                 return;
             watch->CutOff = true;
             CutOff(*watch);
@@ -163,8 +164,8 @@ int Connect(int family, const sockaddr* address, socklen_t length, std::int64_t 
 int ConnectTo(const std::string& name, std::int64_t deadlineMs, bool& badName) {
     std::string rest = name;
     std::string protocol;
-    if (const auto slash = rest.find('/'); slash != std::string::npos && rest[0] != '/' &&
-                                           slash < rest.rfind(':')) {
+    if (const auto slash = rest.find('/');
+        slash != std::string::npos && rest[0] != '/' && slash < rest.rfind(':')) {
         protocol = rest.substr(0, slash);
         rest = rest.substr(slash + 1);
     }
@@ -177,7 +178,8 @@ int ConnectTo(const std::string& name, std::int64_t deadlineMs, bool& badName) {
     const std::string number = rest.substr(colon + 1, rest.find('.', colon) - colon - 1);
     char* end = nullptr;
     const long display = std::strtol(number.c_str(), &end, 10);
-    if (number.empty() || *end != '\0' || display < 0 || display > 59535 || (!host.empty() && host.back() == ':')) {
+    if (number.empty() || *end != '\0' || display < 0 || display > 59535 ||
+        (!host.empty() && host.back() == ':')) {
         badName = true;
         return -1;
     }
@@ -192,8 +194,9 @@ int ConnectTo(const std::string& name, std::int64_t deadlineMs, bool& badName) {
         }
         // The abstract name first, as the library does, then the file.
         std::memcpy(address.sun_path + 1, path.c_str(), path.size());
-        int descriptor = Connect(AF_UNIX, reinterpret_cast<sockaddr*>(&address),
-                                 static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size()), deadlineMs);
+        int descriptor =
+            Connect(AF_UNIX, reinterpret_cast<sockaddr*>(&address),
+                    static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size()), deadlineMs);
         if (descriptor >= 0 || errno == EMFILE || errno == ENFILE || errno == ETIMEDOUT) return descriptor;
         std::memset(address.sun_path, 0, sizeof address.sun_path);
         std::memcpy(address.sun_path, path.c_str(), path.size());
@@ -252,8 +255,10 @@ Verdict AskDisplay(const std::string& name, int limitMs) {
                     if (part <= 0) break;
                     got += static_cast<std::size_t>(part);
                 }
-                std::string reason(reinterpret_cast<const char*>(reply) + 8, got > 8 ? std::min(got - 8, length) : 0);
-                while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+                std::string reason(reinterpret_cast<const char*>(reply) + 8,
+                                   got > 8 ? std::min(got - 8, length) : 0);
+                while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
+                    reason.pop_back();
                 verdict = {Answer::Refused, 0, reason.empty() ? "it asks for authorization" : reason};
             }
         }
@@ -298,7 +303,8 @@ std::string DescribeWaylandFailure(const char* fallback) {
         path = std::string(runtime) + "/" + name;
     }
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return "the Wayland display " + name + " is not there (no " + path + ")";
+    if (stat(path.c_str(), &info) != 0)
+        return "the Wayland display " + name + " is not there (no " + path + ")";
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path) return "the Wayland display name " + path + " is too long";
@@ -308,7 +314,8 @@ std::string DescribeWaylandFailure(const char* fallback) {
     const bool answered = connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     const int error = errno;
     close(descriptor);
-    if (!answered) return "the Wayland display " + name + " refused the connection (" + std::strerror(error) + ")";
+    if (!answered)
+        return "the Wayland display " + name + " refused the connection (" + std::strerror(error) + ")";
     return std::string("the Wayland display ") + name + ": " + fallback;
 }
 

@@ -1,7 +1,7 @@
-#include "game/entry.h"
-#include "platform/arguments.h"
 #include "backends/common/data_folder.h"
 #include "backends/common/standard_streams.h"
+#include "game/entry.h"
+#include "platform/arguments.h"
 
 #include <SDL.h>
 

@@ -31,8 +31,8 @@ unsigned long ReadProperty(Display* display, ::Window window, const char* name, 
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, window, property, 0, static_cast<long>(most), False, type, &actual,
-                                          &format, &count, &after, &data);
+    const int status = XGetWindowProperty(display, window, property, 0, static_cast<long>(most), False, type,
+                                          &actual, &format, &count, &after, &data);
     unsigned long read = 0;
     if (status == Success && actual == type && format == 32 && data != nullptr) {
         const auto* values = reinterpret_cast<const long*>(data);
@@ -61,7 +61,8 @@ bool WindowManagerRuns(SDL_Window* window) {
     if (!OnX(window, display, xwindow)) return true;
     // A window manager that follows the desktop's conventions names its own window on the root.
     long named = 0;
-    return ReadProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &named, 1) == 1;
+    return ReadProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &named,
+                        1) == 1;
 }
 
 bool WindowFillsScreen(SDL_Window* window) {
@@ -83,7 +84,8 @@ void AskState(Display* display, ::Window xwindow, bool add, const char* first, c
     ask.xclient.data.l[1] = static_cast<long>(XInternAtom(display, first, False));
     ask.xclient.data.l[2] = second != nullptr ? static_cast<long>(XInternAtom(display, second, False)) : 0;
     ask.xclient.data.l[3] = 1; // from an application
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &ask);
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &ask);
     XFlush(display);
 }
 
@@ -136,8 +138,8 @@ WindowFrame FrameOf(SDL_Window* window) {
         XSync(display, False);
         long extents[4] = {};
         if (ReadProperty(display, xwindow, "_NET_FRAME_EXTENTS", XA_CARDINAL, extents, 4) == 4) {
-            frame = WindowFrame{static_cast<int>(extents[0]), static_cast<int>(extents[1]), static_cast<int>(extents[2]),
-                                static_cast<int>(extents[3])};
+            frame = WindowFrame{static_cast<int>(extents[0]), static_cast<int>(extents[1]),
+                                static_cast<int>(extents[2]), static_cast<int>(extents[3])};
             return frame;
         }
         const timespec pause{0, 2'000'000};

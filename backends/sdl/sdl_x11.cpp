@@ -36,7 +36,8 @@ int OnDisplayError(Display* display, XErrorEvent* error) {
 
 int OnDisplayLost(Display* display) {
     char line[200];
-    std::snprintf(line, sizeof line, "ufo: the connection to the display %s was lost\n", DisplayString(display));
+    std::snprintf(line, sizeof line, "ufo: the connection to the display %s was lost\n",
+                  DisplayString(display));
     BackendWriteDiagnostic(line);
     BackendExit(1);
 }
@@ -178,7 +179,8 @@ void AskWhereTheWindowIs() {
     unsigned int border = 0;
     unsigned int depth = 0;
     if (XGetGeometry(Connection, Watched, &root, &x, &y, &width, &height, &border, &depth) == 0) return;
-    if (XQueryTree(Connection, Watched, &root, &parent, &children, &count) != 0 && children != nullptr) XFree(children);
+    if (XQueryTree(Connection, Watched, &root, &parent, &children, &count) != 0 && children != nullptr)
+        XFree(children);
     XEvent& configure = Latest[Configure];
     configure = XEvent{};
     configure.xconfigure.type = ConfigureNotify;
@@ -299,7 +301,8 @@ void* DisplayConnectionOf(SDL_Window* window) {
         DestroyConvert = XESetWireToEvent(display, DestroyNotify, WatchDestroy);
         Connection = display;
         XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, Watched, &attributes) != 0) ListeningMask = attributes.your_event_mask;
+        if (XGetWindowAttributes(display, Watched, &attributes) != 0)
+            ListeningMask = attributes.your_event_mask;
     }
     return display;
 }
@@ -309,7 +312,8 @@ bool WaitForDisplay(void* connection, int timeoutMs, bool changesWake) {
     if (display == nullptr) return false;
     // Events read meanwhile (while presenting, say) already wait in Xlib's queue; this also sends
     // whatever requests are still buffered.
-    if (XPending(display) > 0 || KeysWaiting() || (changesWake && HoldsChanges() && !WindowStorm())) return true;
+    if (XPending(display) > 0 || KeysWaiting() || (changesWake && HoldsChanges() && !WindowStorm()))
+        return true;
     pollfd input{ConnectionNumber(display), POLLIN, 0};
     poll(&input, 1, timeoutMs);
     return true;

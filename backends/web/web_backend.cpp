@@ -35,13 +35,11 @@ EM_JS(void, WebShowEnded, (const char* title), { Module.ufoPage.showEnded(UTF8To
 EM_JS(void, WebEnded, (int exitCode), { Module.ufoPage.ended(exitCode); });
 EM_JS(void, WebScene, (int scene, const char* lines), { Module.ufoPage.scene(scene, UTF8ToString(lines)); });
 // The wait: the stack is put aside until the browser's timer calls back, or a key does when asked.
-EM_JS(void, WebSleep, (int ms, int wakeOnKey), {
-    Asyncify.handleSleep(function(wakeUp) { Module.ufoPage.sleep(ms, wakeOnKey, wakeUp); });
-});
+EM_JS(void, WebSleep, (int ms, int wakeOnKey),
+      { Asyncify.handleSleep(function(wakeUp) { Module.ufoPage.sleep(ms, wakeOnKey, wakeUp); }); });
 // A pause's sleep on the page's fractional wait, where the engine keeps the fraction.
-EM_JS(void, WebSleepFine, (int us), {
-    Asyncify.handleSleep(function(wakeUp) { Module.ufoPage.sleepFine(us, wakeUp); });
-});
+EM_JS(void, WebSleepFine, (int us),
+      { Asyncify.handleSleep(function(wakeUp) { Module.ufoPage.sleepFine(us, wakeUp); }); });
 EM_JS(int, WebTimerTakesFractions, (), { return Module.ufoPage.timerTakesFractions ? 1 : 0; });
 EM_JS(int, WebClockStepUs, (), { return Module.ufoPage.clockStepUs; });
 EM_JS(void, WebWake, (), { Module.ufoPage.wake(); });

@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <vector>
 
-EM_JS(int, WebSharedGame, (std::uint8_t * bytes, int capacity), { return Module.ufoPage.sharedGame(bytes, capacity); });
-EM_JS(void, WebSharedGameStarts, (const char* title), { Module.ufoPage.sharedGameStarts(UTF8ToString(title)); });
-EM_JS(void, WebSharedGameRefused, (const char* why), { Module.ufoPage.sharedGameRefused(UTF8ToString(why)); });
+EM_JS(int, WebSharedGame, (std::uint8_t * bytes, int capacity),
+      { return Module.ufoPage.sharedGame(bytes, capacity); });
+EM_JS(void, WebSharedGameStarts, (const char* title),
+      { Module.ufoPage.sharedGameStarts(UTF8ToString(title)); });
+EM_JS(void, WebSharedGameRefused, (const char* why),
+      { Module.ufoPage.sharedGameRefused(UTF8ToString(why)); });
 EM_JS(void, WebGameKept, (const std::uint8_t* bytes, int count),
       { Module.ufoPage.gameKept(HEAPU8.slice(bytes, bytes + count)); });
 

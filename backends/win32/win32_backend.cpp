@@ -148,7 +148,8 @@ bool KeyHeldAtBox[256];
 
 bool KeyDown(int key) {
     // The mouse buttons are no keys.
-    if (key == VK_LBUTTON || key == VK_RBUTTON || key == VK_MBUTTON || key == VK_XBUTTON1 || key == VK_XBUTTON2)
+    if (key == VK_LBUTTON || key == VK_RBUTTON || key == VK_MBUTTON || key == VK_XBUTTON1 ||
+        key == VK_XBUTTON2)
         return false;
     return (GetAsyncKeyState(key) & 0x8000) != 0;
 }
@@ -175,8 +176,8 @@ void WaitForKeysUp() {
     while (AnyKeyDown()) {
         const ULONGLONG now = GetTickCount64();
         if (now >= deadline) break;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, 20)),
-                                  QS_ALLINPUT);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE,
+                                  static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, 20)), QS_ALLINPUT);
         DropKeyboardInput();
     }
 }
@@ -498,8 +499,9 @@ int StartScale() {
     monitor.cbSize = sizeof monitor;
     if (!GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor)) return 1;
     const SIZE framed = FrameFor(nullptr, ScreenWidth, ScreenHeight);
-    return OpeningScale(monitor.rcWork.right - monitor.rcWork.left, monitor.rcWork.bottom - monitor.rcWork.top,
-                        framed.cx - ScreenWidth, framed.cy - ScreenHeight);
+    return OpeningScale(monitor.rcWork.right - monitor.rcWork.left,
+                        monitor.rcWork.bottom - monitor.rcWork.top, framed.cx - ScreenWidth,
+                        framed.cy - ScreenHeight);
 }
 
 // What the shared pause needs of the window.
@@ -543,8 +545,9 @@ bool BackendOpenWindow() {
     }
     const int scale = StartScale();
     const SIZE frame = FrameFor(nullptr, ScreenWidth * scale, ScreenHeight * scale);
-    Win.Window = CreateWindowExW(0, WindowClassName, WideTitle(GameTitle()).Chars, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, frame.cx, frame.cy, nullptr, nullptr, instance, nullptr);
+    Win.Window =
+        CreateWindowExW(0, WindowClassName, WideTitle(GameTitle()).Chars, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                        CW_USEDEFAULT, frame.cx, frame.cy, nullptr, nullptr, instance, nullptr);
     if (Win.Window == nullptr) {
         Diagnose(NoWindowText);
         return false;

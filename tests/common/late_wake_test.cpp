@@ -95,18 +95,18 @@ TEST(LateWakeTest, AWholeMillisecondTimerIsAskedForTheWholeMillisecondsBeforeThe
         std::int64_t DeadlineNs;
         int Ms;
     } cases[] = {
-        {0, 0, 10'000'000, 10},                // an exact timer sleeps the whole pause
-        {1'000'000, 0, 10'000'000, 9},         // a millisecond late: exactly one less
-        {1'000'001, 0, 10'000'000, 8},         // a nanosecond more: two less
-        {1'000'000, 100'000, 10'000'000, 8},   // the frame's work came first
-        {600'000, 0, 10'000'000, 9},           // 0.6 ms late: 9, and 0.4 ms awake after
-        {300'000, 0, 10'000'000, 8},           // 0.3 ms late: 8, then a second wake fills 0.7 ms
-        {300'000, 8'300'000, 10'000'000, 1},   // that second wake, of one millisecond
-        {500'000, 0, 10'000'000, 8},           // the fraction exactly holds another wake
-        {500'001, 0, 10'000'000, 9},           // a nanosecond short of it
-        {300'000, 9'000'000, 10'000'000, 0},   // under a millisecond left: awake
-        {300'000, 9'700'000, 10'000'000, 0},   // exactly at the early wake
-        {300'000, 11'000'000, 10'000'000, 0},  // past the deadline
+        {0, 0, 10'000'000, 10},               // an exact timer sleeps the whole pause
+        {1'000'000, 0, 10'000'000, 9},        // a millisecond late: exactly one less
+        {1'000'001, 0, 10'000'000, 8},        // a nanosecond more: two less
+        {1'000'000, 100'000, 10'000'000, 8},  // the frame's work came first
+        {600'000, 0, 10'000'000, 9},          // 0.6 ms late: 9, and 0.4 ms awake after
+        {300'000, 0, 10'000'000, 8},          // 0.3 ms late: 8, then a second wake fills 0.7 ms
+        {300'000, 8'300'000, 10'000'000, 1},  // that second wake, of one millisecond
+        {500'000, 0, 10'000'000, 8},          // the fraction exactly holds another wake
+        {500'001, 0, 10'000'000, 9},          // a nanosecond short of it
+        {300'000, 9'000'000, 10'000'000, 0},  // under a millisecond left: awake
+        {300'000, 9'700'000, 10'000'000, 0},  // exactly at the early wake
+        {300'000, 11'000'000, 10'000'000, 0}, // past the deadline
         {LateWakeMostNs, 0, 10'000'000, 7},
     };
     for (const auto& c : cases) {
@@ -161,21 +161,22 @@ TEST(LateWakeTest, OnAWholeMillisecondClockTheLastStepBeforeTheDeadlineIsWaitedA
         std::int64_t NowNs;
         int Ms;
     } cases[] = {
-        {0, 0, 9},              // the step before the deadline's is the last one awake
-        {999'999, 0, 9},        // lateness under a step is not seen
-        {1'000'000, 0, 8},      // a step late: one less
-        {2'300'000, 0, 7},      // over two steps late: two less
+        {0, 0, 9},         // the step before the deadline's is the last one awake
+        {999'999, 0, 9},   // lateness under a step is not seen
+        {1'000'000, 0, 8}, // a step late: one less
+        {2'300'000, 0, 7}, // over two steps late: two less
         {0, 8'000'000, 1},
-        {0, 9'000'000, 0},      // the last step: awake
+        {0, 9'000'000, 0}, // the last step: awake
         {1'000'000, 9'000'000, 0},
-        {0, 10'000'000, 0},     // at the deadline
-        {0, 12'000'000, 0},     // past it
+        {0, 10'000'000, 0}, // at the deadline
+        {0, 12'000'000, 0}, // past it
         {LateWakeMostNs, 0, 6},
     };
     for (const auto& c : cases) {
         LateWake late;
         late.LateNs = c.EstimateNs;
-        EXPECT_EQ(WholeMsToSleep(late, c.NowNs, 10'000'000, Step), c.Ms) << c.EstimateNs << " late, at " << c.NowNs;
+        EXPECT_EQ(WholeMsToSleep(late, c.NowNs, 10'000'000, Step), c.Ms)
+            << c.EstimateNs << " late, at " << c.NowNs;
     }
 }
 
@@ -196,7 +197,8 @@ TEST(LateWakeTest, AWholeMillisecondClockCountsAWakeLateOnlyPastTheNextStep) {
         LateWake late;
         late.LateNs = 0;
         for (int i = 0; i < 100; ++i)
-            NoteWholeMsWake(late, std::int64_t{i} * 10'000'000, std::int64_t{i} * 10'000'000 + c.ReadLateNs, c.StepNs);
+            NoteWholeMsWake(late, std::int64_t{i} * 10'000'000, std::int64_t{i} * 10'000'000 + c.ReadLateNs,
+                            c.StepNs);
         EXPECT_EQ(late.LateNs > 0, c.Learnt) << c.StepNs << " step, read " << c.ReadLateNs << " late";
     }
 }
@@ -211,7 +213,8 @@ TEST(LateWakeTest, OnAWholeMillisecondClockThePauseEndsInTheDeadlinesStepAwakeLi
     const struct {
         std::int64_t TimerLateNs;
         std::int64_t MostAwakeNs;
-    } timers[] = {{400'000, 550'000}, {0, 950'000}, {950'000, Step - 1}, {1'300'000, Step - 1}, {2'500'000, Step - 1}};
+    } timers[] = {
+        {400'000, 550'000}, {0, 950'000}, {950'000, Step - 1}, {1'300'000, Step - 1}, {2'500'000, Step - 1}};
     for (const auto& timer : timers) {
         LateWake late;
         std::int64_t time = 0; // the true time, which the clock reads to its step

@@ -8,12 +8,14 @@ TEST(ScreenFit, TheWindowOpensAtTheLargestWholeScaleWhoseFramedWindowFitsTheUsab
     const struct {
         int Width, Height, FrameWidth, FrameHeight, Scale;
     } cases[] = {
-        {1920, 1080, 0, 0, 2},    {1920, 1040, 10, 34, 2}, // a panel of 40 rows, a title bar: 2 still fits
-        {1280, 960, 0, 0, 2},     {1280, 960, 0, 1, 1},    // the frame's one row more than the height
-        {1290, 994, 10, 34, 2},   {1290, 993, 10, 34, 1},  {1289, 994, 10, 34, 1}, // exactly, and a pixel short
-        {1920, 1200, 10, 34, 2},  {2560, 1440, 10, 34, 2}, {2560, 1600, 10, 34, 3},
-        {3840, 2160, 10, 34, 4},  {1280, 1024, 10, 34, 1},
-        {800, 600, 10, 34, 1},    {320, 200, 0, 0, 1},     {0, 0, 0, 0, 1}, // smaller than the screen: still 1
+        {1920, 1080, 0, 0, 2},   {1920, 1040, 10, 34, 2}, // a panel of 40 rows, a title bar: 2 still fits
+        {1280, 960, 0, 0, 2},    {1280, 960, 0, 1, 1},    // the frame's one row more than the height
+        {1290, 994, 10, 34, 2},  {1290, 993, 10, 34, 1},
+        {1289, 994, 10, 34, 1}, // exactly, and a pixel short
+        {1920, 1200, 10, 34, 2}, {2560, 1440, 10, 34, 2},
+        {2560, 1600, 10, 34, 3}, {3840, 2160, 10, 34, 4},
+        {1280, 1024, 10, 34, 1}, {800, 600, 10, 34, 1},
+        {320, 200, 0, 0, 1},     {0, 0, 0, 0, 1}, // smaller than the screen: still 1
     };
     for (const auto& c : cases)
         EXPECT_EQ(OpeningScale(c.Width, c.Height, c.FrameWidth, c.FrameHeight), c.Scale)

@@ -44,8 +44,7 @@ class DataFolder : public testing::Test {
     void TearDown() override {
         FileUseDataFolder(nullptr, 0, nullptr, nullptr);
         fs::current_path(before);
-        fs::permissions(root / "locked", fs::perms::owner_all, std::filesystem::perm_options::add,
-                        ignored);
+        fs::permissions(root / "locked", fs::perms::owner_all, std::filesystem::perm_options::add, ignored);
         fs::remove_all(root);
     }
     // What the game's open of a file says, as its diagnostic line would.
@@ -129,8 +128,7 @@ TEST_F(DataFolder, AFolderThatCannotBeEnteredFailsTheOpensWithItsOwnReason) {
                   std::string::npos)
             << said;
         const std::string why = reason == ENOENT ? "no such folder" : std::strerror(reason);
-        EXPECT_NE(said.find("data folder " + folder.string() + " cannot be read: " + why),
-                  std::string::npos)
+        EXPECT_NE(said.find("data folder " + folder.string() + " cannot be read: " + why), std::string::npos)
             << said;
         FileUseDataFolder(nullptr, 0, nullptr, nullptr);
     }
@@ -174,7 +172,8 @@ TEST(DataFolderBeside, FoldsThePathFromTheProgramsFolder) {
     };
     for (const auto& c : cases) {
         char folder[64];
-        ASSERT_TRUE(DataFolderBeside(c.Program, c.Relative, folder, sizeof folder)) << c.Program << " " << c.Relative;
+        ASSERT_TRUE(DataFolderBeside(c.Program, c.Relative, folder, sizeof folder))
+            << c.Program << " " << c.Relative;
         EXPECT_STREQ(folder, c.Folder) << c.Program << " " << c.Relative;
     }
     // "/usr/share/games/ufo" takes 21 bytes with its end: one fewer must be refused.

@@ -99,7 +99,9 @@ bool ReadPng(const std::string& path, Rgba& image, std::string& error) {
     return DecodePng(ReadAll(path), image, error);
 }
 
-std::string IconPath(const std::string& name) { return std::string(UFO_ICON_DIR) + "/" + name; }
+std::string IconPath(const std::string& name) {
+    return std::string(UFO_ICON_DIR) + "/" + name;
+}
 
 // How many pieces the opaque pixels make, pixels touching at a corner counting as joined.
 int Pieces(const Rgba& image) {
@@ -163,7 +165,8 @@ class Icons : public testing::TestWithParam<int> {
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
                 const std::uint8_t opacity = icon.At(x, y)[3];
-                ASSERT_TRUE(opacity == 0 || opacity == 255) << "(" << x << ", " << y << ") opacity " << +opacity;
+                ASSERT_TRUE(opacity == 0 || opacity == 255)
+                    << "(" << x << ", " << y << ") opacity " << +opacity;
                 if (opacity == 255)
                     left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
                     bottom = std::max(bottom, y);
@@ -268,9 +271,11 @@ TEST(ScalableIcon, IsTheCraftsPixelsOnASquare) {
     const std::regex rect(
         R"rx(<rect x="(\d+)" y="(\d+)" width="(\d+)" height="(\d+)" fill="#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})"/>)rx");
     int rects = 0;
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rect); it != std::sregex_iterator(); ++it, ++rects) {
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rect); it != std::sregex_iterator();
+         ++it, ++rects) {
         const auto& m = *it;
-        const int x = std::stoi(m[1]) + dx, y = std::stoi(m[2]) + dy, w = std::stoi(m[3]), h = std::stoi(m[4]);
+        const int x = std::stoi(m[1]) + dx, y = std::stoi(m[2]) + dy, w = std::stoi(m[3]),
+                  h = std::stoi(m[4]);
         ASSERT_TRUE(x >= 0 && y >= 0 && x + w <= 48 && y + h <= 48) << m.str();
         for (int row = y; row < y + h; ++row)
             for (int column = x; column < x + w; ++column) {
@@ -328,7 +333,8 @@ TEST(WindowsIcon, HoldsTheShellsSizesAsTheIconsDrawThem) {
                 // Rows from the bottom up, blue first.
                 const std::uint8_t* pixel = &body[40 + 4 * ((size - 1 - y) * size + x)];
                 const std::uint8_t* want = expected.At(x, y);
-                wrong += pixel[2] != want[0] || pixel[1] != want[1] || pixel[0] != want[2] || pixel[3] != want[3];
+                wrong +=
+                    pixel[2] != want[0] || pixel[1] != want[1] || pixel[0] != want[2] || pixel[3] != want[3];
                 const std::uint8_t mask = body[40 + 4 * size * size + (size - 1 - y) * maskStride + x / 8];
                 wrong += ((mask >> (7 - x % 8)) & 1) != (want[3] == 0);
             }

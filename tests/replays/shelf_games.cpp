@@ -37,7 +37,7 @@ struct Pilot {
     double Descent = 0.8;
     double AfterBounce = 0.8;
     bool Hard = false;
-    int EscAfterCrash = -1; // debris frames before Esc; -1 none
+    int EscAfterCrash = -1;   // debris frames before Esc; -1 none
     int CloseAfterCrash = -1; // debris frames before the window is closed; -1 none
     int EscAtFrame = -1;
     bool ClimbForEver = false; // thrust upwards in every frame while there is fuel
@@ -113,43 +113,50 @@ std::vector<ShelfGame> ShelfGames() {
     std::vector<ShelfGame> games;
     {
         Pilot pilot = To(80 * 3 + 2, 0.8);
-        games.push_back({"landing_pad_3", "lands gently on the fourth pad; Enter closes", Flown(29001, pilot, {{AfterTheFlight, Enter}})});
+        games.push_back({"landing_pad_3", "lands gently on the fourth pad; Enter closes",
+                         Flown(29001, pilot, {{AfterTheFlight, Enter}})});
     }
     {
         Pilot pilot = To(80 * 6 + 2, 0.8);
         Scenario play = Flown(29002, pilot);
         play.CloseWhenKeysRunOut = true;
-        games.push_back({"landing_pad_6_closed", "lands on the seventh pad; the window is closed on the picture", play});
+        games.push_back(
+            {"landing_pad_6_closed", "lands on the seventh pad; the window is closed on the picture", play});
     }
     {
         Pilot pilot = To(80 * 2 + 2, 1.8, true);
         pilot.AfterBounce = 0.8;
-        games.push_back({"bounce_then_landing", "touches down too fast for a landing, bounces, then lands; Esc closes",
+        games.push_back({"bounce_then_landing",
+                         "touches down too fast for a landing, bounces, then lands; Esc closes",
                          Flown(29003, pilot, {{AfterTheFlight, EscKey}})});
     }
     {
         Pilot pilot = To(2, 3.5, true);
         pilot.EscAfterCrash = 150;
-        games.push_back({"crash_left", "comes down hard at the left edge; Esc among the pieces", Flown(29004, pilot)});
+        games.push_back(
+            {"crash_left", "comes down hard at the left edge; Esc among the pieces", Flown(29004, pilot)});
     }
     {
         Pilot pilot = To(600, 3.5, true);
         pilot.CloseAfterCrash = 200;
-        games.push_back({"crash_right", "comes down hard at the right edge; the window is closed among the pieces",
+        games.push_back({"crash_right",
+                         "comes down hard at the right edge; the window is closed among the pieces",
                          Flown(29005, pilot)});
     }
     {
         Pilot pilot;
         pilot.ClimbForEver = true;
         pilot.EscAfterCrash = 120;
-        games.push_back({"fuel_run_out", "burns all the fuel against the top edge, falls with an empty tank and crashes",
+        games.push_back({"fuel_run_out",
+                         "burns all the fuel against the top edge, falls with an empty tank and crashes",
                          Flown(29006, pilot)});
     }
     {
         Pilot pilot = To(80 * 4 + 2, 0.8);
         pilot.Cruise = -40; // above the screen: the top edge sends it back
         pilot.EscAtFrame = 260;
-        games.push_back({"top_edge", "climbs into the top edge and bounces off it; Esc in flight", Flown(29007, pilot)});
+        games.push_back(
+            {"top_edge", "climbs into the top edge and bounces off it; Esc in flight", Flown(29007, pilot)});
     }
     {
         Pilot pilot = To(80 * 5 + 2, 0.8);
@@ -160,14 +167,16 @@ std::vector<ShelfGame> ShelfGames() {
         Pilot pilot;
         pilot.HandsOff = true;
         pilot.EscAfterCrash = 60;
-        games.push_back({"esc_among_pieces", "no key at all: falls, crashes, Esc among the pieces", Flown(29009, pilot)});
+        games.push_back(
+            {"esc_among_pieces", "no key at all: falls, crashes, Esc among the pieces", Flown(29009, pilot)});
     }
     return games;
 }
 
 std::string ShelfLine(const std::string& name, int exitCode, std::uint64_t hash, const std::string& story) {
     char line[400];
-    std::snprintf(line, sizeof line, "%s %d %016" PRIx64 " %s\n", name.c_str(), exitCode, hash, story.c_str());
+    std::snprintf(line, sizeof line, "%s %d %016" PRIx64 " %s\n", name.c_str(), exitCode, hash,
+                  story.c_str());
     return line;
 }
 

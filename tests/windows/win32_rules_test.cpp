@@ -44,7 +44,8 @@ TEST(Win32BoxText, ParagraphsJoinAndTableRowsLoseTheirPadding) {
         const char* Console;
         const char* Box;
     } cases[] = {
-        {"a paragraph's lines join", "Land a saucer\ngently on a\nlandscape.\n", "Land a saucer gently on a landscape.\n"},
+        {"a paragraph's lines join", "Land a saucer\ngently on a\nlandscape.\n",
+         "Land a saucer gently on a landscape.\n"},
         {"paragraphs stay apart", "One\ntwo.\n\nThree.\n", "One two.\n\nThree.\n"},
         {"a row's columns get a dash", "  Up, Shift+H      lower thruster: climb\n",
          "Up, Shift+H \xE2\x80\x93 lower thruster: climb\n"},
@@ -52,8 +53,7 @@ TEST(Win32BoxText, ParagraphsJoinAndTableRowsLoseTheirPadding) {
          "Esc, Enter \xE2\x80\x93 close the window\n"},
         {"rows stay rows, after a paragraph too", "Keys:\n  Up      climb\n  Esc     end\n",
          "Keys:\nUp \xE2\x80\x93 climb\nEsc \xE2\x80\x93 end\n"},
-        {"a blank line between tables stays", "  a  b\n\n  c  d\n",
-         "a \xE2\x80\x93 b\n\nc \xE2\x80\x93 d\n"},
+        {"a blank line between tables stays", "  a  b\n\n  c  d\n", "a \xE2\x80\x93 b\n\nc \xE2\x80\x93 d\n"},
         {"a row of one column", "  alone\n", "alone\n"},
         {"no final line end", "ufo 1.0.0", "ufo 1.0.0\n"},
     };
