@@ -5,13 +5,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
-constexpr const char* Usage = "Usage: ufo [--help | --version | --record FILE | --replay FILE]\n";
+constexpr const char* Usage = "Usage: ufo [--help | --version | --record FILE | --replay FILE]\n"
+                              "       ufo --day [YYYY-MM-DD] [--record FILE]\n";
 
 constexpr const char* Help =
     "Usage: ufo [--help | --version | --record FILE | --replay FILE]\n"
+    "       ufo --day [YYYY-MM-DD] [--record FILE]\n"
     "\n"
     "Land a flying saucer gently on a random landscape. The game reads its palette and its\n"
     "pictures from the current directory; when it holds no Ufo.pal, an installed game reads\n"
@@ -26,12 +29,17 @@ constexpr const char* Help =
     "\n"
     "  --record FILE    play, and keep the game in FILE when it ends\n"
     "  --replay FILE    show the game kept in FILE (Esc ends it)\n"
+    "  --day [DATE]     play the landscape of the day DATE (YYYY-MM-DD, from 2000-01-01 to\n"
+    "                   2099-12-31), today's by this computer's clock without DATE: every\n"
+    "                   player of that day flies over the same landscape\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
     "More: the manual page (man 6 ufo), and README.md and docs/ at\n" UFO_HOMEPAGE "\n";
 
-char Answer[256];
+char Answer[512];
+
+ArgumentsAnswer ReadDayArguments(int argc, const char* const* argv, int at);
 
 } // namespace
 
@@ -45,6 +53,8 @@ void ShowArgument(const char* argument, char* shown, std::size_t capacity) {
 }
 
 ArgumentsAnswer ReadArguments(int argc, const char* const* argv) {
+    for (int at = 1; at < argc; ++at)
+        if (std::strcmp(argv[at], "--day") == 0) return ReadDayArguments(argc, argv, at);
     if (argc <= 1) return {true, 0, false, "", nullptr, nullptr};
     if (argc == 3 && std::strcmp(argv[1], "--record") == 0) return {true, 0, false, "", argv[2], nullptr};
     if (argc == 3 && std::strcmp(argv[1], "--replay") == 0) return {true, 0, false, "", nullptr, argv[2]};
@@ -73,6 +83,7 @@ ArgumentsAnswer ReadArguments(int argc, const char* const* argv) {
 
 int AnswerArguments(int argc, const char* const* argv) {
     const ArgumentsAnswer answer = ReadArguments(argc, argv);
+    if (answer.Daily) PlayDay(answer.Day);
     if (answer.RecordTo != nullptr) return RecordToFile(answer.RecordTo);
     if (answer.ReplayFrom != nullptr) return ReplayFromFile(answer.ReplayFrom);
     if (answer.Play) return -1;
@@ -83,3 +94,62 @@ int AnswerArguments(int argc, const char* const* argv) {
         BackendWriteOutput(answer.Text, std::strlen(answer.Text));
     return answer.ExitCode;
 }
+
+// --- the day's landscape ---------------------------------------------------------------------
+
+namespace {
+
+ArgumentsAnswer Refused(const char* format, const char* argument) {
+    char shown[61];
+    ShowArgument(argument, shown, sizeof shown);
+    char line[200];
+    std::snprintf(line, sizeof line, format, shown);
+    std::snprintf(Answer, sizeof Answer, "%s%s", line, Usage);
+    return {false, 2, true, Answer, nullptr, nullptr};
+}
+
+// --day, where it stands, and the date after it when one follows (anything not an option is
+// taken for one, so that a mistyped date is named rather than taken for another argument). The
+// rest of the line is read as it would be without them.
+ArgumentsAnswer ReadDayArguments(int argc, const char* const* argv, int at) {
+    const bool dated = at + 1 < argc && std::strncmp(argv[at + 1], "--", 2) != 0;
+    CivilDate day{};
+    char today[DateChars];
+    if (dated) {
+        switch (ReadDate(argv[at + 1], day)) {
+        case DateProblem::None:
+            break;
+        case DateProblem::NotADate:
+            return Refused("ufo: --day takes a date as YYYY-MM-DD, not '%s'\n", argv[at + 1]);
+        case DateProblem::NoSuchDay:
+            return Refused("ufo: there is no day %s in the calendar\n", argv[at + 1]);
+        case DateProblem::OutOfRange:
+            return Refused("ufo: the game knows the days from 2000-01-01 to 2099-12-31, not %s\n",
+                           argv[at + 1]);
+        }
+    } else {
+        // A clock set far off gives a day the game does not know; it is named as the date.
+        FormatDate(LocalToday(), today);
+        if (ReadDate(today, day) != DateProblem::None)
+            return Refused("ufo: today by this computer's clock is %s, outside the days the game knows "
+                           "(2000-01-01 to 2099-12-31)\n",
+                           today);
+    }
+    std::vector<const char*> rest;
+    for (int i = 0; i < argc; ++i)
+        if (i != at && !(dated && i == at + 1)) rest.push_back(argv[i]);
+    for (std::size_t i = 1; i < rest.size(); ++i)
+        if (std::strcmp(rest[i], "--day") == 0) return Refused("ufo: %s is given twice\n", "--day");
+    ArgumentsAnswer answer = ReadArguments(static_cast<int>(rest.size()), rest.data());
+    // A recorded game plays the landscape it was recorded on.
+    if (answer.ReplayFrom != nullptr)
+        return Refused("ufo: --day and %s do not go together: a recorded game keeps its own landscape\n",
+                       "--replay");
+    if (answer.Play) {
+        answer.Daily = true;
+        answer.Day = day;
+    }
+    return answer;
+}
+
+} // namespace

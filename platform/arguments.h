@@ -1,6 +1,8 @@
 // The command line. The game takes no options of its own; --help and --version answer and end,
-// --record and --replay keep a game in a file and show it again.
+// --record and --replay keep a game in a file and show it again, --day plays a day's landscape.
 #pragma once
+
+#include "day_game.h"
 
 #include <cstddef>
 
@@ -11,6 +13,8 @@ struct ArgumentsAnswer {
     const char* Text;       // what to write before ending
     const char* RecordTo;   // play and keep the game in this file
     const char* ReplayFrom; // show the game kept in this file
+    bool Daily = false;     // --day: the landscape of Day instead of one from the clock
+    CivilDate Day = {};
 };
 
 // An argument as a diagnostic names it: shortened to capacity - 1 bytes, with control characters

@@ -1,6 +1,6 @@
 #include "random.h"
 
-#include "backends/backend.h"
+#include "day_game.h"
 #include "recording.h"
 
 namespace {
@@ -32,7 +32,7 @@ void RandomSeed(std::uint64_t seed) {
 }
 
 void Randomize() {
-    RandomSeed(RecordingSeed(BackendClockSeed()));
+    RandomSeed(RecordingSeed(GameSeed()));
 }
 
 std::int32_t Random(std::int32_t range) {

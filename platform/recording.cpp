@@ -1,6 +1,7 @@
 #include "recording.h"
 
 #include "backends/backend.h"
+#include "day_game.h"
 #include "keyboard.h"
 #include "text.h"
 
@@ -292,6 +293,7 @@ bool Replaying() {
 }
 
 const char* GameTitle() {
+    if (!Replaying() && DayChosen()) return DayTitle();
     return Replaying() ? ReplayTitle.CStr() : PlainTitle.CStr();
 }
 

@@ -89,7 +89,7 @@ TEST(Arguments, TheAnswerGoesToTheBackendsStreams) {
          2,
          "",
          "ufo: unexpected argument '--fast'\nUsage: ufo [--help | --version | --record FILE | --replay "
-         "FILE]\n"},
+         "FILE]\n       ufo --day [YYYY-MM-DD] [--record FILE]\n"},
     };
     for (const auto& c : cases) {
         HeadlessStart({});

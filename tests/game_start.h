@@ -6,6 +6,7 @@
 
 #include "crash/debris.h"
 #include "game/state.h"
+#include "platform/day_game.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
@@ -23,6 +24,7 @@ inline void ResetEverything() {
     ResetCrashState();
     RandomSeed(0);
     ResetRecording();
+    ForgetDay();
 }
 
 // The graphics started as the game starts them, on a black screen.
