@@ -3,7 +3,6 @@
 #include "backends/backend.h"
 #include "text.h"
 
-#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -89,7 +88,16 @@ DateProblem ReadDate(const char* text, CivilDate& date) {
 }
 
 void FormatDate(CivilDate date, char* out) {
-    std::snprintf(out, DateChars, "%04d-%02d-%02d", date.Year % 10000, date.Month % 100, date.Day % 100);
+    const int fields[3][2] = {{date.Year, 4}, {date.Month, 2}, {date.Day, 2}};
+    int at = 0;
+    for (const auto& [value, width] : fields) {
+        if (at > 0) out[at++] = '-';
+        auto left = static_cast<unsigned>(value);
+        for (int i = width - 1; i >= 0; --i, left /= 10)
+            out[at + i] = static_cast<char>('0' + left % 10);
+        at += width;
+    }
+    out[at] = '\0';
 }
 
 std::uint64_t DaySeed(std::int64_t dayNumber) {
