@@ -31,7 +31,7 @@ suite() { # title engine test-file...
   return $status
 }
 engines=" ${UFO_WEB_ENGINES:-chromium firefox webkit} "
-page_in() { [[ "$engines" != *" $1 "* ]] || suite "the page in $1" "$1" page.test.js device.test.js; }
+page_in() { [[ "$engines" != *" $1 "* ]] || suite "the page in $1" "$1" page.test.js device.test.js day.test.js; }
 lane_one() {
   local failed=0
   page_in firefox || failed=1

@@ -395,11 +395,13 @@
   function shareGame() {
     var link = page.shareLink();
     if (!link) return;
-    shareLink.value = link;
+    // A day's game shares a line with the day and the result around its link (day.js).
+    var text = page.shareText ? page.shareText(link) : link;
+    shareLink.value = text;
     shareLink.hidden = false;
     shareLink.focus();
     shareLink.select();
-    var copied = navigator.clipboard && navigator.clipboard.writeText ? navigator.clipboard.writeText(link) : null;
+    var copied = navigator.clipboard && navigator.clipboard.writeText ? navigator.clipboard.writeText(text) : null;
     if (copied && copied.then) {
       copied.then(function () { setStatus('The link to this game is copied.'); },
                   function () { setStatus('The link to this game is below; copy it from there.'); });

@@ -1,6 +1,7 @@
 // The page's program: a link holding a shared game replays it; any other start is a game that is
 // kept in memory, so that the page can offer to share it when it ends.
 #include "backends/common/cp437_text.h"
+#include "backends/web/web_day.h"
 #include "game/entry.h"
 #include "platform/recording.h"
 
@@ -50,6 +51,8 @@ int main() {
         // The page's title is the window's: it says that this is a replay.
         WebSharedGameStarts(Utf8Text(GameTitle()).CStr());
     } else {
+        // A link's day: the landscape of that date rather than the clock's.
+        ChoosePageDay();
         StartRecording(KeepForSharing);
     }
     RunGame();
