@@ -24,6 +24,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from support import landscape  # noqa: E402
 from support.game_files import GameFiles  # noqa: E402
 from support.replays import REPLAY_OVER_TITLE, REPLAY_TITLE, picture_hash, shelf  # noqa: E402
 from support.screen import GROUND, PIC_H, PIC_W, SKY, Picture, window_shot  # noqa: E402
@@ -453,13 +454,48 @@ class ShelfLast(Replays):
 SHELF_PARTS = (ShelfFirst, ShelfLast)
 
 
+USAGE = "Usage: ufo [--help | --version | --record FILE | --replay FILE]\n       ufo --day [YYYY-MM-DD] [--record FILE]\n"
+
+
+class DayTest(WindowCase):
+    """ufo.exe --day draws the heights the headless game draws on that day (the table in
+    tests/support/days.txt), and says the day in its title."""
+
+    def test_a_day_draws_the_landscape_every_backend_draws(self):
+        table = dict(landscape.days())
+        # A few of the table's days, each start under Wine being slow: an epoch's neighbour, the
+        # day the other backends check, a leap day.
+        for date in ("2000-01-02", "2027-01-04", "2028-02-29"):
+            with self.subTest(date):
+                try:
+                    for _ in range(START_ATTEMPTS):
+                        self.game = Game(self.session, arguments=["--day", date])
+                        title = f"Ufo - napi t.j: {date}$"
+                        found = wait_for(lambda: self.session.xvfb.visible_windows(title)
+                                         or self.game.process.poll() is not None, 60, f"the window of {date}")
+                        if found is not True:
+                            break
+                        if not refused_display(self.game.stderr().encode()):
+                            self.fail(f"ended with {self.game.process.returncode}: {self.game.stderr()}")
+                    else:
+                        self.fail(f"no window after {START_ATTEMPTS} starts")
+                    self.window = found[0]
+                    self.assertEqual(self.session.xdotool("getwindowname", str(self.window)).strip(),
+                                     f"Ufo - napi táj: {date}")
+                    picture = self.wait_for_view(lambda p: p.unknown == 0 and p.shows_prompt(), "the prompt")
+                    self.assertEqual(landscape.heights(picture), table[date])
+                finally:
+                    self.tearDown()
+
+
 class ArgumentsTest(unittest.TestCase):
     """The exe answers --version and refuses other arguments at once, where whoever started it
     looks: a console it was typed at, or the files its output was sent to."""
 
     def cases(self):
         return ((["--version"], 0, f"ufo {ARGS.version}\n", ""),
-                (["--fast"], 2, "", "ufo: unexpected argument '--fast'\nUsage: ufo [--help | --version | --record FILE | --replay FILE]\n"))
+                (["--fast"], 2, "", "ufo: unexpected argument '--fast'\n" + USAGE),
+                (["--day", "2027-02-30"], 2, "", "ufo: there is no day 2027-02-30 in the calendar\n" + USAGE))
 
     def test_from_a_console(self):
         for arguments, exit_code, output, diagnostic in self.cases():
