@@ -470,7 +470,7 @@ class DayTest(WindowCase):
                 try:
                     for _ in range(START_ATTEMPTS):
                         self.game = Game(self.session, arguments=["--day", date])
-                        title = f"Ufo - napi t.j: {date}$"
+                        title = f"^Ufo - napi t.*j: {date}$"
                         found = wait_for(lambda: self.session.xvfb.visible_windows(title)
                                          or self.game.process.poll() is not None, 60, f"the window of {date}")
                         if found is not True:
