@@ -2,6 +2,7 @@
 for that date (the table in tests/support/days.txt), says the day in its title, draws it again on
 a second start, and a date that does not exist is refused before any window opens."""
 
+import datetime
 import subprocess
 import unittest
 
@@ -17,8 +18,10 @@ class DayGame(ufo_window.Game):
     """The shipped game started with --day."""
 
     def __init__(self, session, date):
+        """date: None for --day alone."""
         self.session = session
-        GameProcess.__init__(self, [ufo_window.PATHS.game, "--day", date], ufo_window.PATHS.dist, session.env)
+        GameProcess.__init__(self, [ufo_window.PATHS.game, "--day", *([date] if date else [])], ufo_window.PATHS.dist,
+                             session.env)
         self.window = None
 
 
@@ -65,6 +68,25 @@ class Days(WindowTest):
         game, picture = self.open_day(date)
         self.assertEqual(landscape.heights(picture), expected, f"{date} opened on another landscape the second time")
         self.close(game, date)
+
+    def test_day_alone_is_todays_landscape_on_the_players_clock(self):
+        # Started just before midnight, the game may open on the next day: either is the clock's.
+        before = datetime.date.today().isoformat()
+        session = self.session
+        for attempt in range(1, START_ATTEMPTS + 1):
+            game = DayGame(session, None)
+            session.games.append(game)
+            try:
+                titles = wait_for(lambda: game.alive() and session.visible_windows("^Ufo - napi t"), 15,
+                                  what="the day's window")
+                break
+            except AssertionError:
+                if game.alive() or attempt == START_ATTEMPTS or not refused_display(game.stderr()):
+                    raise
+        title = session.xdotool("getwindowname", str(titles[0])).strip()
+        self.assertIn(title, {DAY_TITLE.format(day) for day in (before, datetime.date.today().isoformat())})
+        game.window = titles[0]
+        self.close(game, title[len(DAY_TITLE.format("")):])
 
     def test_a_date_that_does_not_exist_is_refused_with_2_naming_it(self):
         for date in ("2027-02-30", "1999-12-31"):
