@@ -5,6 +5,7 @@
   'use strict';
   var page = Module.ufoPage;
   var todayButton = document.getElementById('today');
+  var dayBox = document.getElementById('day');
   var bestLine = document.getElementById('today-best');
   var status = document.getElementById('status');
   var DayLink = /^#d=(.*)$/;
@@ -32,8 +33,9 @@
     },
     // A link's day the game does not know: the clock's game is played, and the address loses it.
     refused: function (date, why) {
-      day.refusal = 'The day ' + date + ' cannot be played: ' + why + '. This is a landscape of its own.';
-      page.diagnostics.push('ufo: ' + day.refusal);
+      // Short enough for the status line beside the buttons.
+      day.refusal = 'No day ' + date + ' ' + why + '.';
+      page.diagnostics.push('ufo: the link\'s day cannot be played: ' + day.refusal);
       history.replaceState(null, '', location.pathname + location.search);
     },
 
@@ -80,7 +82,7 @@
   }
   function showBest() {
     var kept = best(localToday());
-    bestLine.textContent = kept ? 'Your best today: ' + resultText(kept) + '.' : '';
+    bestLine.textContent = kept ? 'best: ' + (kept.landed ? kept.fuel + ' l left' : 'crashed') : '';
   }
 
   // The result is known at the touchdown: a landing as its last picture stays, a crash as its
@@ -95,25 +97,21 @@
   page.showEnded = function (title) {
     showEnded(title);
     noteResult({ landed: true, fuel: Module._WebFuelLeft() });
-    if (day.date) status.textContent = 'You landed with ' + day.result.fuel + ' l left. Esc: share this game; ' +
-      'Enter or the space bar: play again.';
+    // The line is the status's now.
+    dayBox.classList.add('tight');
   };
   var scene = page.scene;
   page.scene = function (which, lines) {
     scene(which, lines);
     if (page.gameScene === 'crashed') noteResult({ landed: false });
   };
-  var ended = page.ended;
-  page.ended = function (exitCode) {
-    ended(exitCode);
-    if (!day.date) return;
-    var kept = best(day.date);
-    if (exitCode === 0 && kept) status.textContent += ' Your best on ' + day.date + ': ' + resultText(kept) + '.';
-  };
   var openCanvas = page.openCanvas;
   page.openCanvas = function (rgba, width, height) {
     var opened = openCanvas(rgba, width, height);
-    if (opened && day.refusal) status.textContent = day.refusal;
+    if (opened && day.refusal) {
+      status.textContent = day.refusal;
+      dayBox.classList.add('tight');
+    }
     return opened;
   };
   // What "Share this game" gives for a day's game: a line to paste anywhere.

@@ -19,11 +19,11 @@ namespace {
 const char* Why(DateProblem problem) {
     switch (problem) {
     case DateProblem::NoSuchDay:
-        return "there is no such day in the calendar";
+        return "in the calendar";
     case DateProblem::OutOfRange:
-        return "the game knows the days from 2000-01-01 to 2099-12-31";
+        return "among 2000-01-01 to 2099-12-31";
     default:
-        return "a day is written YYYY-MM-DD";
+        return "written as YYYY-MM-DD";
     }
 }
 

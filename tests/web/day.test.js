@@ -75,8 +75,7 @@ describe('the day\'s landscape', () => {
       await page.goto(session.server.url + '#d=2027-02-30');
       await waitInPage(page, 'the prompt', () => Module.ufoPage && Module.ufoPage.firstPresentAt > 0, undefined, 30000);
       assert.equal(await page.title(), 'Ufo');
-      assert.equal(await page.textContent('#status'),
-        'The day 2027-02-30 cannot be played: there is no such day in the calendar. This is a landscape of its own.');
+      assert.equal(await page.textContent('#status'), 'No day 2027-02-30 in the calendar.');
       assert.equal(await page.evaluate(() => location.hash), '');
     } finally {
       await session.close();
@@ -105,8 +104,7 @@ describe('the day\'s landscape', () => {
         await waitInPage(page, 'the crash', () => Module.ufoPage.gameScene === 'crashed', undefined, 30000);
         await page.keyboard.press('Escape');
         await waitInPage(page, 'the end', () => Module.ufoPage.exitCode !== null, undefined, 30000);
-        assert.match(await page.textContent('#status'), new RegExp(`Your best on ${today}: crashed\\.$`));
-        assert.equal(await page.textContent('#today-best'), 'Your best today: crashed.');
+        assert.equal(await page.textContent('#today-best'), 'best: crashed');
         await page.click('#share');
         const shared = await page.evaluate(() => document.getElementById('share-link').value);
         const match = /^Ufo, the landscape of (\S+): crashed\. (\S+#r=[A-Za-z0-9_-]+)$/.exec(shared);
@@ -124,7 +122,8 @@ describe('the day\'s landscape', () => {
         await page.goto('about:blank');
         await page.goto(session.server.url);
         await waitInPage(page, 'the prompt', () => Module.ufoPage && Module.ufoPage.firstPresentAt > 0, undefined, 30000);
-        assert.equal(await page.textContent('#today-best'), 'Your best today: crashed.');
+        assert.equal(await page.textContent('#today-best'), 'best: crashed');
+        assert.equal(await page.isVisible('#today-best'), true);
         const kept = await page.evaluate(() => {
           const day = Module.ufoDay;
           const seen = [];
