@@ -101,8 +101,10 @@ class Console(unittest.TestCase):
         cases = [
             (["--help"], 0, b"Usage: ufo [--help | --version | --record FILE | --replay FILE]\n", b""),
             (["--version"], 0, f"ufo {ufo_window.PATHS.version}\n".encode(), b""),
-            (["--fullscreen"], 2, b"", b"ufo: unexpected argument '--fullscreen'\nUsage: ufo [--help | --version | --record FILE | --replay FILE]\n"),
-            (["--help", "x"], 2, b"", b"ufo: unexpected argument 'x'\nUsage: ufo [--help | --version | --record FILE | --replay FILE]\n"),
+            (["--fullscreen"], 2, b"", b"ufo: unexpected argument '--fullscreen'\nUsage: ufo [--help | --version | --record FILE | --replay FILE]\n"
+             b"       ufo --day [YYYY-MM-DD] [--record FILE]\n"),
+            (["--help", "x"], 2, b"", b"ufo: unexpected argument 'x'\nUsage: ufo [--help | --version | --record FILE | --replay FILE]\n"
+             b"       ufo --day [YYYY-MM-DD] [--record FILE]\n"),
         ]
         # Without a display too: the answer needs no window.
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
