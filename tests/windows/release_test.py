@@ -22,12 +22,18 @@ RT_VERSION = 16
 RT_MANIFEST = 24
 
 
-def changelog_time(source):
-    """The newest changelog entry's time, in seconds since 1970."""
-    for line in (source / "packaging" / "changelog").read_text(encoding="utf-8").splitlines():
+def changelog_entry(source):
+    """The newest changelog entry's upstream version, and its time in seconds since 1970."""
+    lines = (source / "debian" / "changelog").read_text(encoding="utf-8").splitlines()
+    version = re.match(r"ufo \((?:\d+:)?(.+?)(?:-[^-)]*)?\) ", lines[0]).group(1)
+    for line in lines:
         if line.startswith(" -- "):
-            return int(email.utils.parsedate_to_datetime(line.split(">  ", 1)[1]).timestamp())
-    raise AssertionError("packaging/changelog has no trailer line")
+            return version, int(email.utils.parsedate_to_datetime(line.split(">  ", 1)[1]).timestamp())
+    raise AssertionError("debian/changelog has no trailer line")
+
+
+def changelog_time(source):
+    return changelog_entry(source)[1]
 
 
 class Pe:
@@ -158,8 +164,7 @@ class Exe(unittest.TestCase):
         self.assertEqual(version.get("CompanyName"), holder, version)
         self.assertEqual(version.get("LegalCopyright"), line, version)
         self.assertEqual(version.get("OriginalFilename"), "ufo.exe", version)
-        changelog = (ARGS.source / "packaging" / "changelog").read_text(encoding="utf-8")
-        self.assertEqual(version.get("FileVersion"), re.match(r"ufo \(([^)]+)\)", changelog).group(1))
+        self.assertEqual(version.get("FileVersion"), changelog_entry(ARGS.source)[0])
 
     def test_the_manifest_asks_for_themed_controls_and_long_paths(self):
         manifest = self.resources[(RT_MANIFEST, 1)].decode("utf-8")
