@@ -10,26 +10,38 @@ namespace {
 
 constexpr const char* Usage = "Usage: ufo [--help | --version | --record FILE | --replay FILE]\n";
 
-constexpr const char* Help =
-    "Usage: ufo [--help | --version | --record FILE | --replay FILE]\n"
-    "\n"
-    "Land a flying saucer gently on a random landscape. The game reads its palette and its\n"
-    "pictures from the current directory; when it holds no Ufo.pal, an installed game reads\n"
-    "them from its data folder, and ufo.exe from its own folder.\n"
-    "\n"
-    "  Up, Shift+H      lower thruster: climb\n"
-    "  Left, Shift+K    right thruster: drift left\n"
-    "  Right, Shift+M   left thruster: drift right\n"
-    "  Esc              end the game\n"
-    "  Esc, Enter       close the window after a landing\n"
-    "  Alt+Enter        window or full screen\n"
-    "\n"
-    "  --record FILE    play, and keep the game in FILE when it ends\n"
-    "  --replay FILE    show the game kept in FILE (Esc ends it)\n"
-    "  --help           show this help and exit\n"
-    "  --version        show the version and exit\n"
-    "\n"
-    "More: the manual page (man 6 ufo), and README.md and docs/ at\n" UFO_HOMEPAGE "\n";
+// What the program reads and where more is told differ between an installed game and the exe in
+// its unpacked zip.
+#ifdef _WIN32
+#define UFO_HELP_FILES                                                                                       \
+    "Land a flying saucer gently on a random landscape. The game reads its palette and its\n"                \
+    "pictures from the folder it is started in, or from the folder of ufo.exe when that one\n"               \
+    "holds no Ufo.pal.\n"
+#define UFO_HELP_MORE                                                                                        \
+    "More: README.txt beside ufo.exe. The zip holds ufo.exe, its palette and pictures,\n"                    \
+    "README.txt, LICENSE.txt and THIRD-PARTY-NOTICES.txt in one folder. Also at\n" UFO_HOMEPAGE "\n"
+#else
+#define UFO_HELP_FILES                                                                                       \
+    "Land a flying saucer gently on a random landscape. The game reads its palette and its\n"                \
+    "pictures from the current directory; when it holds no Ufo.pal, an installed game reads\n"               \
+    "them from its data folder.\n"
+#define UFO_HELP_MORE "More: the manual page (man 6 ufo), and README.md and docs/ at\n" UFO_HOMEPAGE "\n"
+#endif
+
+constexpr const char* Help = "Usage: ufo [--help | --version | --record FILE | --replay FILE]\n"
+                             "\n" UFO_HELP_FILES "\n"
+                             "  Up, Shift+H      lower thruster: climb\n"
+                             "  Left, Shift+K    right thruster: drift left\n"
+                             "  Right, Shift+M   left thruster: drift right\n"
+                             "  Esc              end the game\n"
+                             "  Esc, Enter       close the window after a landing\n"
+                             "  Alt+Enter        window or full screen\n"
+                             "\n"
+                             "  --record FILE    play, and keep the game in FILE when it ends\n"
+                             "  --replay FILE    show the game kept in FILE (Esc ends it)\n"
+                             "  --help           show this help and exit\n"
+                             "  --version        show the version and exit\n"
+                             "\n" UFO_HELP_MORE;
 
 char Answer[256];
 

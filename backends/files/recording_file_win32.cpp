@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -105,7 +106,13 @@ bool CanWriteFile(const char* path, const char*& why) {
 
 bool WriteFileReplacing(const char* path, const std::vector<std::uint8_t>& bytes, const char*& why) {
     const std::wstring target = Wide(path);
-    const std::wstring temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    // The process's number in decimal, written out here: the library's wide formatting would bring
+    // a whole wide printf into the exe for it.
+    wchar_t digits[12];
+    wchar_t* first = std::end(digits);
+    for (DWORD id = GetCurrentProcessId(); first == std::end(digits) || id != 0; id /= 10)
+        *--first = static_cast<wchar_t>(L'0' + id % 10);
+    const std::wstring temporary = target + L"." + std::wstring(first, std::end(digits)) + L".tmp";
     const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {

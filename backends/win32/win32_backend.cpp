@@ -10,6 +10,7 @@
 #include "backends/win32/box_text.h"
 #include "backends/win32/win32_gamepad.h"
 #include "backends/win32/win32_keys.h"
+#include "backends/win32/win32_system.h"
 #include "backends/win32/win32_text.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -17,8 +18,6 @@
 #include "platform/text.h"
 
 #include <windows.h>
-// Needs the types of windows.h.
-#include <timeapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -489,7 +488,7 @@ void SetUpClock() {
     Win.HighResolutionTimer = Win.Timer != nullptr;
     if (Win.Timer == nullptr) {
         // Before Windows 10 a timer keeps the system's tick of 15.6 ms unless asked for finer.
-        timeBeginPeriod(1);
+        AskForFinerTick();
         Win.Timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
     }
 }

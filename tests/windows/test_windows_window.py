@@ -478,6 +478,18 @@ class ArgumentsTest(unittest.TestCase):
                 self.assertEqual(result.stderr, diagnostic.encode())
         self.assertEqual(SESSION.game_windows(), [], "no window for an answer")
 
+    def test_the_help_sends_the_player_to_the_zip_s_texts(self):
+        result = subprocess.run(["wine", "ufo.exe", "--help"], cwd=SESSION.dist, env=SESSION.env,
+                                capture_output=True, stdin=subprocess.DEVNULL, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        help_text = result.stdout.decode()
+        self.assertTrue(help_text.startswith("Usage: ufo [--help | --version"), help_text)
+        for name in ("README.txt", "LICENSE.txt", "THIRD-PARTY-NOTICES.txt", "ufo.exe"):
+            self.assertIn(name, help_text)
+        # What only the Linux game has.
+        for name in ("man 6", "manual page", "README.md", "docs/", "data folder"):
+            self.assertNotIn(name, help_text)
+
 
 class GameElsewhere(Game):
     """ufo.exe in a folder of its own, whose name the ANSI code page cannot hold, started from
