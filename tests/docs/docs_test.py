@@ -208,6 +208,36 @@ class Places(unittest.TestCase):
             self.assertTrue(os.path.exists(os.path.join(SOURCE, place)), place)
 
 
+class OneVersion(unittest.TestCase):
+    """The version lives in debian/changelog alone: the build, the pages, the Windows manifest and
+    the package read it from there, so that a release raises it in one place."""
+
+    # Where a version would be typed by hand: the build, the texts, the packaging and the scripts.
+    PLACES = ("README.md", "CMakeLists.txt", "CMakePresets.json", "docs", "cmake", "packaging", "debian",
+              "scripts", "backends/win32", "tests/web/package.json")
+
+    def test_the_version_is_typed_only_in_debian_changelog(self):
+        with open(os.path.join(SOURCE, "debian", "changelog"), encoding="utf-8") as changelog:
+            first = changelog.readline()
+        version = re.match(r"ufo \((?:\d+:)?([^)]+?)(?:-[^-)]*)?\) ", first).group(1)
+        # As written, with the Debian revision or in the four numbers of Windows; not inside another
+        # number (11.0.0, 1.0.0.5).
+        typed = re.compile(r"(?<![\d.])" + re.escape(version) + r"(?:\.0)?(?!\d|\.\d)")
+        found = []
+        for place in self.PLACES:
+            path = os.path.join(SOURCE, place)
+            files = [path] if os.path.isfile(path) else [
+                os.path.join(folder, name) for folder, _, names in os.walk(path) for name in names]
+            for name in files:
+                if os.path.relpath(name, SOURCE) == os.path.join("debian", "changelog"):
+                    continue
+                with open(name, encoding="utf-8", errors="replace") as text:
+                    for number, line in enumerate(text, 1):
+                        if typed.search(line):
+                            found.append(f"{os.path.relpath(name, SOURCE)}:{number}: {line.strip()}")
+        self.assertEqual(found, [], f"version {version} typed outside debian/changelog")
+
+
 def main():
     global SOURCE, DIST, HOMEPAGE
     parser = argparse.ArgumentParser(add_help=False)
