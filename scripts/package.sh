@@ -47,10 +47,13 @@ mkdir "$source_dir"
 # The modes a released tree has, whatever the umask made: the debian.tar.xz is packed from them.
 chmod -R u+rwX,go=rX "$source_dir"
 
-# The upstream tarball: the whole tree, debian/ and its changelog with the version included, so
-# that it builds on its own; in a fixed order, owner, mode and time.
-tar -C "$out" --sort=name --format=gnu --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
-  --mode=u+rwX,go=rX -cf - "ufo-$upstream" |
+# The upstream tarball: the tree without debian/, which the Debian tarball brings, but for
+# debian/changelog, the version's home, so that it builds on its own; in a fixed order, owner,
+# mode and time.
+(cd "$out" && find "ufo-$upstream" -path "ufo-$upstream/debian" -prune -o -print0 &&
+  printf '%s\0' "ufo-$upstream/debian" "ufo-$upstream/debian/changelog") | sort -z |
+  tar -C "$out" --null --no-recursion -T - --format=gnu --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 \
+    --numeric-owner --mode=u+rwX,go=rX -cf - |
   xz -T1 -6 >"$out/ufo_$upstream.orig.tar.xz"
 
 log="$out/ufo_${version#*:}_build.log"

@@ -75,8 +75,11 @@ done
 modes="$(tar -tvJf "$build/ufo_$upstream.orig.tar.xz" | awk '{print substr($1, 1, 10)}' | sort -u | paste -sd' ')"
 [ "$modes" = "-rw-r--r-- -rwxr-xr-x drwxr-xr-x" ] ||
   { echo "the upstream tarball's modes: $modes" >&2; exit 1; }
-tar -tJf "$build/ufo_$upstream.orig.tar.xz" "ufo-$upstream/debian/changelog" >/dev/null ||
-  { echo "the upstream tarball has no debian/changelog, which holds the version" >&2; exit 1; }
+# The upstream tarball holds debian/changelog, which the build reads the version from, and no
+# other part of debian/.
+debian_part="$(tar -tJf "$build/ufo_$upstream.orig.tar.xz" | grep "^ufo-$upstream/debian/" | paste -sd' ')"
+[ "$debian_part" = "ufo-$upstream/debian/ ufo-$upstream/debian/changelog" ] ||
+  { echo "the upstream tarball's debian/: $debian_part" >&2; exit 1; }
 
 cleanup_folders() {
   if kill -0 "$rebuild" 2>/dev/null; then
