@@ -214,6 +214,22 @@ if [ "$(id -u)" -ne 0 ]; then
   "${as_root[@]}" "${game_tests[@]}" InstalledGame.test_a_data_folder_the_player_may_not_read_is_named_with_its_error
 fi
 
+echo "== the game installed under a prefix of its own, its folders relative"
+# The package gives the data folder absolute; cmake --install of the same build with the folders
+# under the prefix, in a folder of its own, must play as well, and its manual page name its place.
+objects=("$build"/ufo-*/obj-*)
+staged="$again/staged/prefix"
+cmake -S "$build/ufo-$upstream" -B "${objects[0]}" -DCMAKE_INSTALL_DATADIR=share \
+  -DUFO_INSTALL_DATADIR=share/games/ufo >/dev/null
+cmake --build "${objects[0]}" --target ufo_installed >/dev/null
+cmake --install "${objects[0]}" --prefix "$staged" >/dev/null
+grep -qF "$staged/share/games/ufo" <(zcat "$staged/share/man/man6/ufo.6.gz") ||
+  { echo "the staged manual page does not name $staged/share/games/ufo" >&2; exit 1; }
+env UFO_GAME_FACTS="${facts[0]}" python3 "$root/tests/package/installed_game.py" --game "$staged/games/ufo" \
+  --desktop "$(echo "$staged"/share/applications/*.desktop)" --data "$staged/share/games/ufo" \
+  InstalledGame.test_from_a_folder_without_its_files_the_installed_files_are_read \
+  InstalledGame.test_the_menu_entrys_command_starts_the_game
+
 echo "== the same packages from dpkg-buildpackage in a fresh clone in another folder"
 if ! wait "$rebuild"; then
   tail -n 40 "$again/log" >&2
