@@ -18,10 +18,10 @@
 
 // Opens the window, titled GameTitle() (platform/recording.h) and showing the screen at the
 // largest whole scale that fits (FitScreen, screen_fit.h). Called once, when the game starts its
-// graphics. False when no display can be had: the game then ends with its own error line, and the
-// backend writes why with WriteDiagnostic (diagnostic.h, NoWindowText). Nothing else may assume a
-// window: the streams, the clock and the ending work without one (the game answering --help, a
-// display that would not open).
+// graphics. False when no display can be had: the game then ends at its first drawing with the
+// graphics library's line, and the backend writes why with WriteDiagnostic (diagnostic.h,
+// NoWindowText). Nothing else may assume a window: the streams, the clock and the ending work
+// without one (the game answering --help, a display that would not open).
 bool BackendOpenWindow();
 
 // Returns ms milliseconds after it was entered, by the monotonic clock, never earlier and as
