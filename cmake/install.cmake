@@ -16,9 +16,9 @@ set(UFO_APP_ID example.ufo.game CACHE STRING "The desktop's name for the game (r
 # --- the installed program: the same game, with the place of its data folder -------------------
 ufo_data_from_program(UFO_DATA_FROM_PROGRAM "${UFO_INSTALL_GAMESDIR}" "${UFO_INSTALL_DATADIR}" "${CMAKE_INSTALL_PREFIX}")
 # The program in dist/ (ufo_program), with the data folder's place of the installation.
-add_executable(ufo_installed ${CMAKE_SOURCE_DIR}/backends/common/install_place.cpp)
+add_executable(ufo_installed)
 target_link_libraries(ufo_installed PRIVATE ufo_program)
-target_compile_definitions(ufo_installed PRIVATE UFO_DATA_FROM_PROGRAM="${UFO_DATA_FROM_PROGRAM}")
+ufo_wire_program(ufo_installed STORE ${UFO_STORE} DATA_FOLDER INSTALLED DATA_FROM_PROGRAM "${UFO_DATA_FROM_PROGRAM}")
 set_target_properties(ufo_installed PROPERTIES OUTPUT_NAME ufo RUNTIME_OUTPUT_DIRECTORY
                                                ${CMAKE_BINARY_DIR}/installed)
 

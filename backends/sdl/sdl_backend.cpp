@@ -3,8 +3,10 @@
 #include "backends/backend.h"
 
 #include "backends/common/clock.h"
+#include "backends/common/color_table.h"
 #include "backends/common/cp437_text.h"
 #include "backends/common/diagnostic.h"
+#include "backends/common/key_wait.h"
 #include "backends/common/pacing.h"
 #include "backends/common/screen_fit.h"
 #include "backends/sdl/quiet_stderr.h"
@@ -163,9 +165,7 @@ bool PictureWaiting() {
 
 void Present() {
     std::uint32_t colors[256];
-    for (int i = 0; i < 256; ++i)
-        colors[i] = 0xFF000000u | std::uint32_t{DacLevel(Display.Palette[i][0])} << 16 |
-                    std::uint32_t{DacLevel(Display.Palette[i][1])} << 8 | DacLevel(Display.Palette[i][2]);
+    FillColorTable(Display.Palette, ArgbNumbers, colors);
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(Win.Texture.get(), nullptr, &pixels, &pitch) != 0) {
@@ -298,7 +298,7 @@ void WaitWhileMinimised() {
 }
 
 // What the shared pause needs of the window.
-class SdlPacedWindow final : public PacedWindow {
+class SdlPacedWindow final : public KeyWaitingWindow {
   public:
     std::int64_t NowNs() override { return ::NowNs(); }
     void TakeEvents(bool first) override { PumpEvents(first); }
@@ -314,6 +314,10 @@ class SdlPacedWindow final : public PacedWindow {
             ::WaitUntil(wakeNs);
         }
     }
+    bool HearsKeys() override { return Win.VideoUp; }
+    int PadLimitMs() override { return Win.VideoUp ? GamepadWaitLimitMs(SDL_GetTicks()) : -1; }
+    void SleepMs(int ms) override { SleepUntil(::NowNs() + ms * NsPerMs); }
+    void WaitForEventsMs(int ms) override { WaitForEvents(ms, true); }
 };
 SdlPacedWindow PacedSdlWindow;
 
@@ -448,21 +452,11 @@ void BackendPollEvents() {
 }
 
 void BackendWaitForEvent() {
-    PumpEvents(true);
-    PresentIfDue(Win.Pacing, PacedSdlWindow);
-    const KeyWait wait = KeyWaitFor(Win.Pacing, Win.VideoUp, PictureWaiting(), NowNs(),
-                                    Win.VideoUp ? GamepadWaitLimitMs(SDL_GetTicks()) : -1);
-    if (wait.Sleep)
-        SleepUntil(NowNs() + wait.Ms * NsPerMs);
-    else
-        WaitForEvents(wait.Ms, true);
+    WaitForKey(Win.Pacing, PacedSdlWindow);
 }
 
-void BackendExit(int exitCode) {
-    exitCode = RecordingEnds(exitCode);
+void BackendLeave(int exitCode) {
     EndingBegins();
-    std::fflush(stdout);
-    std::fflush(stderr);
     // The window and the display connection go with the process. Tearing SDL down first could
     // only add late errors from the display (a wake-up sent to the window as it is destroyed),
     // which Xlib reports by ending the process with 1 in place of the game's exit code.

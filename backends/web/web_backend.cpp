@@ -5,6 +5,7 @@
 #include "backends/backend.h"
 
 #include "backends/common/clock.h"
+#include "backends/common/color_table.h"
 #include "backends/common/cp437_text.h"
 #include "backends/common/gamepad_keys.h"
 #include "backends/common/key_repeat.h"
@@ -14,12 +15,10 @@
 #include "backends/web/web_keys.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "platform/recording.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cstdio>
 #include <cstring>
 
 // The page's side, in backends/web/page.js.
@@ -136,12 +135,9 @@ void TellScene() {
 void Present() {
     std::uint32_t colors[256];
     bool whole = !ShownWhole;
-    for (int i = 0; i < 256; ++i) {
-        // Bytes in memory order: red, green, blue, alpha.
-        colors[i] = 0xFF000000u | std::uint32_t{DacLevel(Display.Palette[i][2])} << 16 |
-                    std::uint32_t{DacLevel(Display.Palette[i][1])} << 8 | DacLevel(Display.Palette[i][0]);
+    FillColorTable(Display.Palette, RgbaBytes, colors);
+    for (int i = 0; i < 256; ++i)
         if (colors[i] != ShownColors[i]) whole = true;
-    }
     int top = ScreenHeight, bottom = 0;
     for (int y = 0; y < ScreenHeight; ++y) {
         if (!ConvertRow(y, colors, whole)) continue;
@@ -309,10 +305,7 @@ void BackendWaitForEvent() {
     GiveRepeats();
 }
 
-void BackendExit(int exitCode) {
-    exitCode = RecordingEnds(exitCode);
-    std::fflush(stdout);
-    std::fflush(stderr);
+void BackendLeave(int exitCode) {
     // The last picture stays.
     if (PresentDue()) Present();
     Page.Ended = true;

@@ -3,7 +3,9 @@
 #include "backends/backend.h"
 
 #include "backends/common/clock.h"
+#include "backends/common/color_table.h"
 #include "backends/common/diagnostic.h"
+#include "backends/common/key_wait.h"
 #include "backends/common/late_wake.h"
 #include "backends/common/pacing.h"
 #include "backends/common/screen_fit.h"
@@ -232,13 +234,10 @@ void Diagnose(const char* what) {
 }
 
 void UpdateColorTable() {
-    for (int i = 0; i < 256; ++i) {
-        RGBQUAD& color = Win.Bitmap.Colors[i];
-        color.rgbRed = DacLevel(Display.Palette[i][0]);
-        color.rgbGreen = DacLevel(Display.Palette[i][1]);
-        color.rgbBlue = DacLevel(Display.Palette[i][2]);
-        color.rgbReserved = 0;
-    }
+    static_assert(sizeof Win.Bitmap.Colors == sizeof(std::uint32_t[256]));
+    std::uint32_t colors[256];
+    FillColorTable(Display.Palette, BgrZeroBytes, colors);
+    std::memcpy(Win.Bitmap.Colors, colors, sizeof colors);
 }
 
 // The screen at the largest whole scale that fits, centred, black around.
@@ -504,13 +503,19 @@ int StartScale() {
 }
 
 // What the shared pause needs of the window.
-class Win32PacedWindow final : public PacedWindow {
+class Win32PacedWindow final : public KeyWaitingWindow {
   public:
     std::int64_t NowNs() override { return ::NowNs(); }
     void TakeEvents(bool) override { PumpMessages(); }
     bool PictureWaiting() override { return ::PictureWaiting(); }
     void Present() override { ::Present(); }
     void WaitUntil(std::int64_t, std::int64_t wakeNs) override { ::WaitUntil(wakeNs); }
+    bool HearsKeys() override { return Win.Window != nullptr; }
+    int PadLimitMs() override { return GamepadWaitLimitMs(GetTickCount()); }
+    void SleepMs(int ms) override { Sleep(static_cast<DWORD>(ms)); }
+    void WaitForEventsMs(int ms) override {
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(ms), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
 };
 Win32PacedWindow PacedWin32Window;
 
@@ -587,26 +592,16 @@ void BackendPollEvents() {
 
 void BackendWaitForEvent() {
     SetUpClock();
-    PumpMessages();
-    PresentIfDue(Win.Pacing, PacedWin32Window);
-    const KeyWait wait = KeyWaitFor(Win.Pacing, Win.Window != nullptr, PictureWaiting(), NowNs(),
-                                    GamepadWaitLimitMs(GetTickCount()));
-    if (wait.Sleep)
-        Sleep(static_cast<DWORD>(wait.Ms));
-    else
-        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(wait.Ms), QS_ALLINPUT,
-                                    MWMO_INPUTAVAILABLE);
+    WaitForKey(Win.Pacing, PacedWin32Window);
 }
 
-void BackendExit(int exitCode) {
-    exitCode = RecordingEnds(exitCode);
+void BackendLeave(int exitCode) {
     ShowWrittenBox(exitCode);
     if (Win.Window != nullptr) {
         const HWND window = Win.Window;
         Win.Window = nullptr;
         DestroyWindow(window);
     }
-    std::fflush(stdout);
     ExitProcess(static_cast<UINT>(exitCode));
 }
 
