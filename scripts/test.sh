@@ -94,14 +94,25 @@ platform_script() { # script arguments...
   "$script" "$@"
 }
 default_build() { "$root/scripts/build.sh" "$root/build" --preset default; }
+# The same for a stage that only needs the build up to date: its output only when it fails.
+build_quietly() {
+  local log
+  log="$(mktemp)"
+  if ! default_build >"$log" 2>&1; then
+    cat "$log"
+    rm -f "$log"
+    return 1
+  fi
+  rm -f "$log"
+}
 
 stage_build() { default_build; }
-stage_headless() { default_build >/dev/null && ctest --preset headless -j "$jobs"; }
+stage_headless() { build_quietly && ctest --preset headless -j "$jobs"; }
 stage_format() { "$root/scripts/style.sh" format; }
-stage_tidy() { default_build >/dev/null && "$root/scripts/style.sh" tidy "$root/build"; }
+stage_tidy() { build_quietly && "$root/scripts/style.sh" tidy "$root/build"; }
 stage_js() { "$root/scripts/style.sh" js; }
 stage_python() { "$root/scripts/style.sh" python; }
-stage_window() { default_build >/dev/null && ctest --preset default -L e2e -j "$window_jobs"; }
+stage_window() { build_quietly && ctest --preset default -L e2e -j "$window_jobs"; }
 stage_portable() {
   "$root/scripts/build.sh" "$root/build-portable" --preset portable
   ctest --preset portable -j "$window_jobs"
