@@ -39,7 +39,7 @@ for entry in "${cases[@]}"; do
   stand_in odd_one "$behaviour"
   status=0
   UFO_FUZZ_BUILD="$scratch/build" UFO_FUZZ_TARGETS="good_one odd_one" TMPDIR="$scratch" \
-    "$root/scripts/fuzz.sh" 1 >"$scratch/out" 2>&1 || status=$?
+    bash "$root/scripts/fuzz.sh" 1 >"$scratch/out" 2>&1 || status=$?
   if [ "$expected" = fail ]; then
     if [ $status -eq 0 ] || ! grep -q 'fuzz: inputs broke odd_one;' "$scratch/out"; then
       echo "FAILED: a target that $what: fuzz.sh exited $status and said:" >&2
