@@ -19,7 +19,9 @@ ufo_data_from_program(UFO_DATA_FROM_PROGRAM "${UFO_INSTALL_GAMESDIR}" "${UFO_INS
 add_executable(ufo_installed)
 target_link_libraries(ufo_installed PRIVATE ufo_program)
 ufo_wire_program(ufo_installed STORE ${UFO_STORE} DATA_FOLDER INSTALLED DATA_FROM_PROGRAM "${UFO_DATA_FROM_PROGRAM}")
-set_target_properties(ufo_installed PROPERTIES OUTPUT_NAME ufo RUNTIME_OUTPUT_DIRECTORY
+# Built under another name than the program in dist/, so that `ufo` names that one under every
+# generator (Ninja also takes a program's file name as a target name); installed as ufo.
+set_target_properties(ufo_installed PROPERTIES OUTPUT_NAME ufo-installed RUNTIME_OUTPUT_DIRECTORY
                                                ${CMAKE_BINARY_DIR}/installed)
 
 # --- icons, drawn from the craft's picture ------------------------------------------------------
@@ -83,7 +85,7 @@ install(CODE "
 # --- what goes where ----------------------------------------------------------------------------
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-install(TARGETS ufo_installed RUNTIME DESTINATION ${UFO_INSTALL_GAMESDIR})
+install(PROGRAMS $<TARGET_FILE:ufo_installed> DESTINATION ${UFO_INSTALL_GAMESDIR} RENAME ufo)
 install(FILES ${UFO_GAME_FILES} DESTINATION ${UFO_INSTALL_DATADIR})
 install(FILES ${UFO_PACKAGING_OUT}/${UFO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${UFO_PACKAGING_OUT}/${UFO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

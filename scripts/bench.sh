@@ -11,6 +11,8 @@ build="$root/build-bench"
 frames="${1:-2000}"
 cpu_seconds="${CPU_SECONDS:-5}"
 
+"$root/scripts/setup.sh" play
+"$root/scripts/need_packages.sh" libx11-dev python3 xvfb xdotool x11-utils
 cd "$root"
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$(nproc)" --target frame_bench frame_bench_memory folder_bench folder_bench_portable window_bench ufo game_files >/dev/null

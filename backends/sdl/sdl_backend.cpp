@@ -173,7 +173,8 @@ void Present() {
         return;
     }
     for (int y = 0; y < ScreenHeight; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * pitch);
         const std::uint8_t* source = Display.Pixels[y];
         for (int x = 0; x < ScreenWidth; ++x)
             row[x] = colors[source[x]];

@@ -346,7 +346,7 @@
     });
   });
 
-  var Module = window.Module = {
+  window.Module = {
     locateFile: function (name) { return versioned(name); },
     getPreloadedPackage: function () { return files['ufo.data'].buffer; },
     instantiateWasm: function (imports, receive) {

@@ -12,7 +12,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import {
-  DistDir, browserProcessRoot, closeBrowser, engine, launchBrowser, openPage, waitForPrompt, waitInPage,
+  DistDir, closeBrowser, engine, launchBrowser, openPage, waitForPrompt, waitInPage,
 } from './harness.js';
 import { faultyServer } from './fault_server.js';
 

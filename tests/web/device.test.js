@@ -6,7 +6,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe } from 'node:test';
 import {
-  DistDir, Prompt, PromptAt, Sky, TextColor, canvasPixels, endsWith, fuelOf, openPage, pause, pictureComes,
+  DistDir, Prompt, PromptAt, Sky, TextColor, canvasPixels, endsWith, fuelOf, openPage, pause,
   screenPalette, waitForPrompt, waitInPage, withPage, withTimeout,
   browserTest as test,
 } from './harness.js';

@@ -13,7 +13,6 @@ import { packBuild as packPage } from './builds.js';
 import { framesPass, nextPicture, stays } from './waiting.js';
 
 const Palette = screenPalette();
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Sends keys as the browser's own events, all in one task: the game sees them arrive together.
 async function dispatchKeys(page, keys) {
