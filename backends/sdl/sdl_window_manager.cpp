@@ -148,6 +148,54 @@ WindowFrame FrameOf(SDL_Window* window) {
     return frame;
 }
 
+WindowFrame FrameOnceShown(SDL_Window* window, const WindowFrame& known, int waitMs) {
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!OnX(window, display, xwindow)) return known;
+    if (!Lists(display, DefaultRootWindow(display), "_NET_SUPPORTED", "_NET_FRAME_EXTENTS")) return known;
+    const timespec pause{0, 2'000'000};
+    for (int look = 0; look <= waitMs / 2; ++look) {
+        XSync(display, False);
+        long extents[4] = {};
+        if (ReadProperty(display, xwindow, "_NET_FRAME_EXTENTS", XA_CARDINAL, extents, 4) == 4)
+            return WindowFrame{static_cast<int>(extents[0]), static_cast<int>(extents[1]),
+                               static_cast<int>(extents[2]), static_cast<int>(extents[3])};
+        nanosleep(&pause, nullptr);
+    }
+    return known;
+}
+
+void PlaceWindow(SDL_Window* window, int x, int y, int width, int height) {
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!OnX(window, display, xwindow)) {
+        SDL_SetWindowSize(window, width, height);
+        SDL_SetWindowPosition(window, x, y);
+        return;
+    }
+    // Asked of X itself: the manager takes the corner as its frame's, as it did when the window
+    // was made, where SDL would move the window by the frame it has heard of so far.
+    XMoveResizeWindow(display, xwindow, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    // Until the manager has made it so: the first picture is then drawn at the new size, never
+    // at the old one into a window that has already changed.
+    constexpr int LooksWithin = 500; // 2 ms apart
+    const timespec pause{0, 2'000'000};
+    for (int look = 0; look < LooksWithin; ++look) {
+        XSync(display, False);
+        ::Window root = 0;
+        int atX = 0;
+        int atY = 0;
+        unsigned int nowWidth = 0;
+        unsigned int nowHeight = 0;
+        unsigned int border = 0;
+        unsigned int depth = 0;
+        if (XGetGeometry(display, xwindow, &root, &atX, &atY, &nowWidth, &nowHeight, &border, &depth) == 0 ||
+            (static_cast<int>(nowWidth) == width && static_cast<int>(nowHeight) == height))
+            return;
+        nanosleep(&pause, nullptr);
+    }
+}
+
 void NameWindow(SDL_Window* window, const char* utf8Title) {
     Display* display = nullptr;
     ::Window xwindow = 0;
@@ -180,6 +228,33 @@ WindowFrame FrameOf(SDL_Window* window) {
     SDL_GetWindowBordersSize(window, &frame.Top, &frame.Left, &frame.Bottom, &frame.Right);
     return frame;
 }
+WindowFrame FrameOnceShown(SDL_Window*, const WindowFrame& known, int) {
+    return known;
+}
+void PlaceWindow(SDL_Window* window, int x, int y, int width, int height) {
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!OnX(window, display, xwindow)) {
+        SDL_SetWindowSize(window, width, height);
+        SDL_SetWindowPosition(window, x, y);
+        return;
+    }
+    XMoveResizeWindow(display, xwindow, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFlush(display);
+    for (int i = 0; i < 10; ++i) {
+        XSync(display, False);
+        ::Window child;
+        int ax, ay;
+        XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &ax, &ay, &child);
+        fprintf(stderr, "asked %d %d now %d %d\n", x, y, ax, ay);
+        const timespec pause{0, 30'000'000};
+        nanosleep(&pause, nullptr);
+    }
+}
 void NameWindow(SDL_Window*, const char*) {}
 
 #endif
+
+bool operator==(const WindowFrame& a, const WindowFrame& b) {
+    return a.Left == b.Left && a.Right == b.Right && a.Top == b.Top && a.Bottom == b.Bottom;
+}
