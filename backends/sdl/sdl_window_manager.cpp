@@ -2,6 +2,34 @@
 
 #include <SDL_syswm.h>
 
+#if defined(__unix__)
+#include "backends/sdl/quiet_stderr.h"
+#endif
+
+namespace {
+
+// The decoration plugin that the package recommends draws a title bar of 24 rows above a Wayland
+// window, and no border; SDL cannot tell it.
+constexpr int WaylandTitleRows = 24;
+
+// The frame as SDL knows it; on Wayland the decorations' title bar, unless there are none.
+WindowFrame FrameFromSdl(SDL_Window* window) {
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(window, &frame.Top, &frame.Left, &frame.Bottom, &frame.Right) == 0)
+        return frame;
+    frame = WindowFrame{};
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND) return frame;
+#if defined(__unix__)
+    if (QuietStandardError::Heard("falling back on no decorations")) return frame;
+#endif
+    frame.Top = WaylandTitleRows;
+    return frame;
+}
+
+} // namespace
+
 #if defined(UFO_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -119,10 +147,7 @@ WindowFrame FrameOf(SDL_Window* window) {
     WindowFrame frame;
     Display* display = nullptr;
     ::Window xwindow = 0;
-    if (!OnX(window, display, xwindow)) {
-        SDL_GetWindowBordersSize(window, &frame.Top, &frame.Left, &frame.Bottom, &frame.Right);
-        return frame;
-    }
+    if (!OnX(window, display, xwindow)) return FrameFromSdl(window);
     const ::Window root = DefaultRootWindow(display);
     if (!Lists(display, root, "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS")) return frame;
     XEvent ask{};
@@ -224,9 +249,7 @@ void MaximiseAgain(SDL_Window* window) {
     SDL_MaximizeWindow(window);
 }
 WindowFrame FrameOf(SDL_Window* window) {
-    WindowFrame frame;
-    SDL_GetWindowBordersSize(window, &frame.Top, &frame.Left, &frame.Bottom, &frame.Right);
-    return frame;
+    return FrameFromSdl(window);
 }
 WindowFrame FrameOnceShown(SDL_Window*, const WindowFrame& known, int) {
     return known;

@@ -412,11 +412,12 @@ class Refusals(unittest.TestCase):
                     self.assertEqual(result.stderr, f"ufo: no window can be opened: {why}\n".encode())
 
 
-class Weston(WindowTest):
+class WestonDesktop(WindowTest):
     """A Wayland compositor in a window of its own on a virtual X server, with a seat: SDL's
     Wayland window needs a keyboard and a pointer to be there."""
 
     SOCKET = "wayland-ufo"
+    OUTPUT = (1280, 1100)
 
     @classmethod
     def setUpClass(cls):
@@ -424,11 +425,11 @@ class Weston(WindowTest):
         cls.runtime = tempfile.TemporaryDirectory()
         os.chmod(cls.runtime.name, 0o700)
         for attempt in range(1, START_ATTEMPTS + 1):
-            cls.desktop = Session.started(cls.files, screen=(1280, 1200))
+            cls.desktop = Session.started(cls.files, screen=(cls.OUTPUT[0] + 100, cls.OUTPUT[1] + 100))
             cls.desktop.env.update(XDG_RUNTIME_DIR=cls.runtime.name, HOME=cls.runtime.name)
             compositor = cls.desktop.start_helper(
-                "weston", "--backend=x11-backend.so", f"--socket={cls.SOCKET}", "--width=1280", "--height=1100",
-                "--idle-time=0")
+                "weston", "--backend=x11-backend.so", f"--socket={cls.SOCKET}", f"--width={cls.OUTPUT[0]}",
+                f"--height={cls.OUTPUT[1]}", "--idle-time=0")
             try:
                 cls.output = wait_for(lambda: compositor.poll() is not None or
                                       (os.path.exists(os.path.join(cls.runtime.name, cls.SOCKET)) and
@@ -498,6 +499,8 @@ class Weston(WindowTest):
         seen.append("no sky on the output")
         return None
 
+
+class Weston(WestonDesktop):
     def test_at_the_prompt_the_game_sleeps_as_on_x(self):
         game = self.start()
         before = wakeups(game.proc.pid)
@@ -523,6 +526,29 @@ class Weston(WindowTest):
         game = self.start(**folders)
         self.stop(game)
         self.assertEqual(written(folders), [])
+
+
+class WestonShortOutput(WestonDesktop):
+    """An output 15 rows higher than the 2x window: too low for it with the title bar the
+    decoration plugin draws above it."""
+
+    OUTPUT = (1600, 975)
+    TITLE_ROWS = 24
+
+    def test_opens_as_large_as_fits_with_its_title_bar(self):
+        game = self.start()
+        seen = []
+        picture = wait_for(lambda: self.find_prompt(window_shot(self.desktop, self.output), seen), 10,
+                           what="the prompt", seen=seen)
+        shot = window_shot(self.desktop, self.output)
+        left, top, scale = picture.place()
+        self.assertEqual(scale, 1, "the 2x window with its title bar is higher than the output")
+        # The title bar above the picture is on the output, and so is the picture's last row, the
+        # fuel line.
+        self.assertGreaterEqual(top - shot.y, self.TITLE_ROWS)
+        self.assertLessEqual(top - shot.y + PIC_H, self.OUTPUT[1])
+        self.assertTrue(picture.shows_prompt())
+        self.stop(game)
 
 
 if __name__ == "__main__":
