@@ -255,24 +255,8 @@ WindowFrame FrameOnceShown(SDL_Window*, const WindowFrame& known, int) {
     return known;
 }
 void PlaceWindow(SDL_Window* window, int x, int y, int width, int height) {
-    Display* display = nullptr;
-    ::Window xwindow = 0;
-    if (!OnX(window, display, xwindow)) {
-        SDL_SetWindowSize(window, width, height);
-        SDL_SetWindowPosition(window, x, y);
-        return;
-    }
-    XMoveResizeWindow(display, xwindow, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    XFlush(display);
-    for (int i = 0; i < 10; ++i) {
-        XSync(display, False);
-        ::Window child;
-        int ax, ay;
-        XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &ax, &ay, &child);
-        fprintf(stderr, "asked %d %d now %d %d\n", x, y, ax, ay);
-        const timespec pause{0, 30'000'000};
-        nanosleep(&pause, nullptr);
-    }
+    SDL_SetWindowSize(window, width, height);
+    SDL_SetWindowPosition(window, x, y);
 }
 void NameWindow(SDL_Window*, const char*) {}
 
