@@ -109,10 +109,6 @@ class ManagedDesktop(WindowTest):
     def window_state(self, window):
         return self.desktop.run("xprop", "-id", str(window), "_NET_WM_STATE").stdout.decode()
 
-    def frame(self, window, desktop=None):
-        text = (desktop or self.desktop).run("xprop", "-id", str(window), "_NET_FRAME_EXTENTS").stdout.decode()
-        return tuple(int(v) for v in text.split("=")[1].split(","))  # left, right, top, bottom
-
     def opened(self, panel_rows, desktop=None, screen=SCREEN, whole_picture=False):
         """Starts a game below a work area of the panel's rows and gives, once it has settled, the
         window's size, its frame's outer edges (left, top, right, bottom) and the frame's rows.
@@ -128,19 +124,17 @@ class ManagedDesktop(WindowTest):
             "xprop", "-id", str(game.window), "_NET_FRAME_EXTENTS", check=False).stdout.decode()), 10,
             what="the window's frame")
         left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(","))
-        # A window placed again once its frame is told changes once, at once: the place looked at
-        # is the one that stays, with the picture drawn at its scale.
+        # A window placed again once its frame is told changes once, before its first picture:
+        # the place looked at once a picture shows is the one that stays.
         seen = []
 
         def settled():
             first = desktop.geometry(game.window)[:4]
-            shown = wanted = None
-            if whole_picture:
-                picture = desktop.picture(game)
-                shown = picture and (picture.place() if picture.shows_prompt() else ("no prompt", picture.place()))
-                wanted = desktop.centred_place(game)
+            picture = desktop.picture(game)
+            shown = picture and (picture.place() if picture.shows_prompt() else ("no prompt", picture.place()))
+            wanted = desktop.centred_place(game) if whole_picture else shown
             seen.append(f"window {first}, prompt at {shown}, centred at {wanted}")
-            return first == desktop.geometry(game.window)[:4] and shown == wanted and first
+            return picture and first == desktop.geometry(game.window)[:4] and shown == wanted and first
 
         x, y, width, height = wait_for(settled, 10, what="the window to settle", seen=seen)
         self.assertEqual(desktop.close_button(), 0)
