@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <grp.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -31,6 +32,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -435,13 +437,16 @@ TEST(RecordedFile, FilesThatCannotBeUsedAreRefusedWithExitCode2) {
         {"--replay", cut, "cut short"},
         {"--replay", large, "too large"},
         {"--replay", empty, "cut short"},
-        {"--replay", "/dev/null", "it is a device"},
         {"--record", scratch.Path() / "no-such-folder" / "game.ufo", "its folder does not exist"},
         {"--record", scratch.Path(), "it is a folder"},
         {"--record", scratch.Path() / "game.ufo/", "a name ending in '/' names a folder"},
         {"--record", aFile / "game.ufo", "its folder is a file, not a folder"},
+#ifndef _WIN32
+        {"--replay", "/dev/null", "it is a device"},
         {"--record", aFile / "more" / "game.ufo", "a part of its folder is a file"},
+        // The name fits, the temporary name beside it does not.
         {"--record", scratch.Path() / (std::string(250, 'n') + ".ufo"), "File name too long"},
+#endif
     };
     for (const auto& c : cases) {
         ResetEverything();
@@ -454,6 +459,7 @@ TEST(RecordedFile, FilesThatCannotBeUsedAreRefusedWithExitCode2) {
     }
 }
 
+#ifndef _WIN32
 // What stands at a path, as far as a refusal must leave it: its kind, which file it is, its size
 // and where a link leads.
 struct Standing {
@@ -632,6 +638,8 @@ TEST(RecordedFile, AsRootAnotherUsersFileInAStickyFolderIsRefusedBeforeTheGame) 
     EXPECT_EQ(FilesIn(scratch.Path()).size(), 2u) << "a temporary file was left";
 }
 
+#endif
+
 // Two games recording to one name: the one that ends later keeps its game, and says that it
 // replaced the other's.
 TEST(RecordedFile, TheLaterOfTwoGamesOnOneNameSaysItReplacedTheOthersFile) {
@@ -677,6 +685,7 @@ TEST(RecordedFile, AGameThatCannotBeKeptEndsWithAnErrorCode) {
         EXPECT_EQ(outcome.ExitCode, gameCode == 0 ? 1 : gameCode);
         EXPECT_NE(HeadlessResult().Diagnostic.find("could not be kept"), std::string::npos);
     }
+#ifndef _WIN32
     // A named pipe put at the name while the game ran stays a pipe.
     fs::create_directories(folder);
     ResetEverything();
@@ -689,6 +698,7 @@ TEST(RecordedFile, AGameThatCannotBeKeptEndsWithAnErrorCode) {
     EXPECT_NE(HeadlessResult().Diagnostic.find("could not be kept"), std::string::npos);
     EXPECT_TRUE(fs::is_fifo(file)) << "the pipe was replaced";
     EXPECT_EQ(FilesIn(folder).size(), 1u) << "a temporary file was left";
+#endif
 }
 
 // The shelf: every recorded game replays to its own last picture and exit code.
