@@ -22,9 +22,9 @@ if [ "$what" != play ]; then
 fi
 if [ "$what" = test ]; then
   packages+=(clang xvfb xdotool x11-apps x11-utils imagemagick)
-  # The window under real desktops: two window managers, a Wayland compositor, the decoration
+  # The window under real desktops: three window managers, a Wayland compositor, the decoration
   # plugin for Wayland windows, and what asks a manager for a maximise or a full screen.
-  packages+=(openbox xfwm4 dbus-bin weston libdecor-0-plugin-1-cairo wmctrl)
+  packages+=(openbox xfwm4 fluxbox dbus-bin weston libdecor-0-plugin-1-cairo wmctrl)
 fi
 "$root/scripts/need_packages.sh" "${packages[@]}"
 if [ "$what" = test ]; then

@@ -143,13 +143,8 @@ SDL_Texture* CreateScreenTexture() {
 }
 
 // The window opens as large as it fits with its frame on the desktop less its panels, centred
-// there. The window manager tells the frame of a first window, never shown; SDL_Rect holds the
-// frame's corner and the window's size.
-SDL_Rect OpeningPlace(SDL_Window* probe) {
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0)
-        return SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth, ScreenHeight};
-    const WindowFrame frame = FrameOf(probe);
+// there. SDL_Rect holds the frame's corner and the window's size.
+SDL_Rect PlaceWithFrame(const SDL_Rect& usable, const WindowFrame& frame) {
     const int frameWidth = frame.Left + frame.Right;
     const int frameHeight = frame.Top + frame.Bottom;
     const int scale = OpeningScale(usable.w, usable.h, frameWidth, frameHeight);
@@ -157,6 +152,34 @@ SDL_Rect OpeningPlace(SDL_Window* probe) {
     const int height = ScreenHeight * scale;
     return SDL_Rect{usable.x + std::max(0, (usable.w - width - frameWidth) / 2),
                     usable.y + std::max(0, (usable.h - height - frameHeight) / 2), width, height};
+}
+
+// The window manager tells the frame of a first window, never shown, where it does.
+struct Opening {
+    SDL_Rect Place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth, ScreenHeight};
+    SDL_Rect Usable{};
+    WindowFrame Frame;
+    bool Fitted = false; // the desktop's size was known
+};
+Opening OpeningPlace(SDL_Window* probe) {
+    Opening opening;
+    if (SDL_GetDisplayUsableBounds(0, &opening.Usable) != 0 && SDL_GetDisplayBounds(0, &opening.Usable) != 0)
+        return opening;
+    opening.Frame = FrameOf(probe);
+    opening.Place = PlaceWithFrame(opening.Usable, opening.Frame);
+    opening.Fitted = true;
+    return opening;
+}
+
+// A manager that tells the frame only once the window is shown: the window is placed and scaled
+// again once with the frame it tells then, at once, before the game draws.
+void FitFrameToldLate(const Opening& opening) {
+    constexpr int FrameWaitMs = 2000;
+    if (!opening.Fitted || !(opening.Frame == WindowFrame{})) return;
+    const WindowFrame frame = FrameOnceShown(Win.Window.get(), opening.Frame, FrameWaitMs);
+    const SDL_Rect place = PlaceWithFrame(opening.Usable, frame);
+    if (place.x != opening.Place.x || place.y != opening.Place.y || place.w != opening.Place.w)
+        PlaceWindow(Win.Window.get(), place.x, place.y, place.w, place.h);
 }
 
 bool PictureWaiting() {
@@ -389,10 +412,11 @@ bool BackendOpenWindow() {
     // Made at its place and size from the start: a renderer hears of no resize of a window that is
     // still hidden.
     openWindow(SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth, ScreenHeight});
+    Opening opening;
     if (Win.Window) {
-        const SDL_Rect place = OpeningPlace(Win.Window.get());
+        opening = OpeningPlace(Win.Window.get());
         Win.Window.reset();
-        openWindow(place);
+        openWindow(opening.Place);
     }
     if (!Win.Window) {
         NoDisplay(false, SDL_GetError());
@@ -402,6 +426,11 @@ bool BackendOpenWindow() {
     }
     SDL_SetWindowMinimumSize(Win.Window.get(), ScreenWidth, ScreenHeight);
     NameWindow(Win.Window.get(), Utf8Text(GameTitle()).CStr());
+    // Shown, and placed again where the manager tells the frame only now, before the renderer
+    // starts: the GL drivers take the window's size once, and would draw the first picture at
+    // the old size.
+    SDL_ShowWindow(Win.Window.get());
+    FitFrameToldLate(opening);
     // The accelerated renderer first, then SDL's own, which needs nothing but memory for the
     // window's picture.
     if (accelerated) {
@@ -428,7 +457,6 @@ bool BackendOpenWindow() {
     SDL_DisplayMode mode{};
     if (SDL_GetWindowDisplayMode(Win.Window.get(), &mode) == 0 && mode.refresh_rate > 0)
         Win.Pacing.RefreshNs = 1'000'000'000 / mode.refresh_rate;
-    SDL_ShowWindow(Win.Window.get());
     SDL_StartTextInput();
     GamepadStart();
     Win.DisplayConnection = DisplayConnectionOf(Win.Window.get());
