@@ -306,6 +306,11 @@
       }).catch(function () {});
     }));
   }
+  // The worker's own fill is over once it is active: what it kept need not be fetched again.
+  function workerReady() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return Promise.resolve();
+    return navigator.serviceWorker.ready;
+  }
   function keepBuild() {
     var store = cachesOrNull();
     if (!store) return;
@@ -313,6 +318,8 @@
       store.open(cachePrefix + version).then(function (cache) {
         return cache.delete(failedKey).then(function () {
           return cache.put(startedKey, new Response(String(Date.now())));
+        }).then(function () {
+          return workerReady();
         }).then(function () {
           return completeBuild(cache);
         });

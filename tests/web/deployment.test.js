@@ -367,33 +367,36 @@ describe('the page itself', () => {
     });
   }
 
-  test('a server that sends every file "no-cache" without validators: each is downloaded once, the worker\'s fill included', async () => {
-    const server = await faultyServer(DistDir, { cacheControl: 'no-cache' });
-    let browser;
-    try {
-      browser = await launchBrowser({ width: 800, height: 600 });
-      const page = browser.context.pages()[0] || (await browser.context.newPage());
-      await withTimeout((async () => {
-        await page.goto(server.url);
-        await plays(page);
-        await workerActive(page);
-        await keptWhole(page);
-      })(), 110000, 'the test');
-      // What the page, its loader and its worker asked for; the browser's own loads of the tab's
-      // icon (an image, which no worker sees) are its own business.
-      const counts = new Map();
-      for (const { url, headers } of server.log)
-        if (headers['sec-fetch-dest'] !== 'image') counts.set(url, (counts.get(url) || 0) + 1);
-      const twice = [...counts].filter(([, count]) => count > 1);
-      assert.deepEqual(twice, [], 'downloaded more than once');
-      assert.equal(counts.get('/'), 1, 'the page');
-      for (const name of ['ufo.js', 'ufo.wasm', 'ufo.data', 'ufo-data.js'])
-        assert.equal(counts.get(`/${name}?v=${Build.version}`), 1, `${name} never asked for`);
-    } finally {
-      if (browser) await closeBrowser(browser.context, browser.profile);
-      await server.close();
-    }
-  });
+  // A server that lets the browser keep nothing ("no-store") leaves the worker no copy of the page
+  // but the server's: only the page comes twice then.
+  for (const cacheControl of ['no-cache', 'no-store']) {
+    test(`a server that sends every file "${cacheControl}" without validators: each is downloaded once, the worker's fill included`, async () => {
+      const server = await faultyServer(DistDir, { cacheControl });
+      let browser;
+      try {
+        browser = await launchBrowser({ width: 800, height: 600 });
+        const page = browser.context.pages()[0] || (await browser.context.newPage());
+        await withTimeout((async () => {
+          await page.goto(server.url);
+          await plays(page);
+          await workerActive(page);
+          await keptWhole(page);
+        })(), 110000, 'the test');
+        // What the page, its loader and its worker asked for; the browser's own loads of the tab's
+        // icon and of the manifest, which no worker sees, are its own business.
+        const counts = new Map();
+        for (const { url, headers } of server.log)
+          if (!['image', 'manifest'].includes(headers['sec-fetch-dest'])) counts.set(url, (counts.get(url) || 0) + 1);
+        const twice = [...counts].filter(([url, count]) => count > 1 && !(cacheControl === 'no-store' && url === '/'));
+        assert.deepEqual(twice, [], 'downloaded more than once');
+        for (const name of ['ufo.js', 'ufo.wasm', 'ufo.data', 'ufo-data.js'])
+          assert.equal(counts.get(`/${name}?v=${Build.version}`), 1, `${name} never asked for`);
+      } finally {
+        if (browser) await closeBrowser(browser.context, browser.profile);
+        await server.close();
+      }
+    });
+  }
 
   test('a first visit that fails, then the repair: the whole build is kept, icons and manifest included', async () => {
     await visit(DistDir, async ({ server, page }) => {
