@@ -21,6 +21,7 @@
 
   var status = document.getElementById('status');
   var started = false;
+  var handedOver = Promise.resolve(); // the checked files on their way to the worker's cache
   var ended = false; // started, or failed: the loading line is no longer the loader's
   var loadingTimer = 0;
 
@@ -287,8 +288,10 @@
     }).catch(function () {});
   }
   // Whatever the build's cache lacks once it started (the icons and the manifest, after a first
-  // visit that failed), taken from the browser's cache where it can be, checked, and kept.
+  // visit that failed), taken from the browser's cache where it can be, checked, and kept: by the
+  // worker as it passes, where one runs, so that no two put the same file at once.
   function completeBuild(cache) {
+    var worker = navigator.serviceWorker && navigator.serviceWorker.controller;
     return Promise.all(Object.keys(build.files).map(function (name) {
       var key = scope + versioned(name);
       return cache.match(key).then(function (found) {
@@ -296,6 +299,7 @@
         return fetch(versioned(name), { cache: 'force-cache', credentials: 'same-origin' }).then(function (response) {
           if (!response.ok) return null;
           return response.arrayBuffer().then(function (buffer) {
+            if (worker) return null;
             var bytes = new Uint8Array(buffer);
             return sha256(bytes).then(function (digest) {
               if (bytes.length !== build.files[name].size || digest !== build.files[name].sha256) return null;
@@ -341,7 +345,10 @@
     if (!store) return;
     whenRead(function () {
       var name = cachePrefix + version;
-      store.delete(name).then(function () {
+      // After the hand-over, should it still be putting files there.
+      handedOver.then(function () {
+        return store.delete(name);
+      }).then(function () {
         return store.open(name);
       }).then(function (cache) {
         return cache.put(failedKey, new Response(String(Date.now()))).then(function () {
@@ -434,7 +441,8 @@
       failStart(problems);
       return startWorker();
     }
-    handOver().then(startWorker);
+    handedOver = handOver();
+    handedOver.then(startWorker);
     // Everything has arrived: a tick of the loading line would now only overwrite what the game
     // shows there once its canvas opens, and stay.
     clearInterval(loadingTimer);

@@ -18,7 +18,7 @@
   var FrameLog = 8192;
   var KeyLog = 64;
   var channel = new MessageChannel();
-  var fineCell = fineWaitCell();
+  const fineCell = fineWaitCell();
 
   // A wait on memory nothing writes to ends at its timeout, which is in fractions of a millisecond
   // where the engine keeps them; the browser's timer only takes whole milliseconds. Shared memory
@@ -193,7 +193,7 @@
     },
     // The player is told, and the address loses the link's game: a reload is a game of their own.
     sharedGameRefused: function (why) {
-      var line = 'ufo: the shared game cannot be shown: ' + why;
+      const line = 'ufo: the shared game cannot be shown: ' + why;
       page.diagnostics.push(line);
       console.warn(line);
       page.sharedRefusal = why;
@@ -206,7 +206,7 @@
     // for the address of any browser.
     shareLink: function () {
       if (!page.kept) return null;
-      var link = location.origin + location.pathname + location.search + '#r=' + UfoShareLink.encode(page.kept);
+      const link = location.origin + location.pathname + location.search + '#r=' + UfoShareLink.encode(page.kept);
       return UfoShareLink.fits(link) ? link : null;
     },
     ended: function (exitCode) {
@@ -390,7 +390,7 @@
   window.addEventListener('hashchange', function () { location.reload(); });
 
   // Why a link's game cannot be shown, in the player's words.
-  var RefusalWords = {
+  const RefusalWords = {
     'not a recorded game': 'the link holds no recorded game',
     'recorded by a newer version of the game': 'it was recorded by a newer version of the game',
     'cut short': 'the link is cut short',

@@ -1,39 +1,40 @@
 // A shared game's link: the recording in base64url after #r=. Links come back from wherever they
 // were pasted, so the reader also takes the standard alphabet (+ and /), = padding, and the
 // whole percent-encoded; anything else is no link of ours.
+// A global of the page's script, which reads it (and so do the tests).
 var UfoShareLink = (function () {
   'use strict';
   // The longest address every browser opens (one keeps to a mebibyte); a longer link is not offered.
-  var MostLinkChars = 1 << 20;
+  const MostLinkChars = 1 << 20;
 
   function encode(bytes) {
-    var text = '';
-    for (var i = 0; i < bytes.length; i += 8192) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
     return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
   }
 
   // The bytes, or null for text that is no base64.
   function decode(text) {
-    var plain;
+    let plain;
     try {
       plain = decodeURIComponent(text);
     } catch (error) {
       return null;
     }
-    var parts = /^([A-Za-z0-9+/_-]*)(={0,2})$/.exec(plain);
+    const parts = /^([A-Za-z0-9+/_-]*)(={0,2})$/.exec(plain);
     if (!parts) return null;
-    var digits = parts[1];
+    const digits = parts[1];
     // A lone last digit holds no whole byte; padding fills the last group exactly or not at all.
     if (digits.length % 4 === 1) return null;
     if (parts[2] && (digits.length + parts[2].length) % 4 !== 0) return null;
-    var binary;
+    let binary;
     try {
       binary = atob(digits.replace(/-/g, '+').replace(/_/g, '/'));
     } catch (error) {
       return null;
     }
-    var bytes = new Uint8Array(binary.length);
-    for (var i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
     return bytes;
   }
 

@@ -331,12 +331,7 @@ describe('a new build deployed over the old one', () => {
   }
 });
 
-// Every key of the build's cache, by the name of its file ('' for the page, and the marks).
-const keptNames = (page, version) => page.evaluate(async (v) => {
-  const scope = new URL('./', location.href).href;
-  const cache = await caches.open(`ufo ${scope} ${v}`);
-  return (await cache.keys()).map((request) => request.url.slice(scope.length).split('?v=')[0]).sort();
-}, version);
+// Every file of the build, the page ('') and the mark of its start: what a build that started keeps.
 const WholeBuild = ['', '?started', ...Object.keys(Build.files)].sort();
 const keptWhole = (page) => waitInPage(page, 'the whole build kept', async ({ v, whole }) => {
   const scope = new URL('./', location.href).href;
@@ -404,12 +399,17 @@ describe('the page itself', () => {
       await page.goto(server.url);
       await failure(page);
       await workerActive(page);
+      // The failed build dropped: its cache holds only the mark of the failure.
+      await waitInPage(page, 'the failed build dropped', async (v) => {
+        const scope = new URL('./', location.href).href;
+        const cache = await caches.open(`ufo ${scope} ${v}`);
+        return (await cache.keys()).map((request) => request.url.slice(scope.length)).join() === '?failed';
+      }, Build.version, 20000);
       server.repair();
       await page.reload();
       await plays(page);
       await started(page, Build.version);
       await keptWhole(page);
-      assert.deepEqual(await keptNames(page, Build.version), WholeBuild);
       assertKeptWhole(await keptFiles(page), [Build]);
     });
   });

@@ -13,6 +13,7 @@ import { framesPass } from './waiting.js';
 const Shelf = path.join(SourceDir, 'tests', 'replays');
 const shelfGame = (name) => fs.readFileSync(path.join(Shelf, name + '.ufo'));
 const chromiumOnly = engine.name === 'chromium' ? false : 'driven through Chromium\'s own protocol';
+const framesReached = engine.name === 'webkit' ? 'WebKitWebDriver is not taken into a frame here' : false;
 
 // The recording with one byte changed, or its format version raised.
 function changed(bytes, at, value) {
@@ -137,14 +138,19 @@ async function withFramed(allow, fn) {
   try {
     await withPage(async (session) => {
       await session.page.goto(`http://127.0.0.1:${host.address().port}/`, { waitUntil: 'load' });
+      // The driver's own frames: playwright-core's in Chromium, puppeteer-core's in Firefox.
+      const frames = () => (session.page.frames ? session.page.frames() : session.page.inner.frames());
       const frame = await (async () => {
         for (;;) {
-          const found = session.page.frames().find((f) => f.url().startsWith(game.url));
+          const found = frames().find((f) => f.url().startsWith(game.url));
           if (found) return found;
           await new Promise((resolve) => setTimeout(resolve, 20));
         }
       })();
-      await frame.waitForFunction(() => window.Module && Module.ufoPage && Module.ufoPage.firstPresentAt > 0, undefined, { timeout: 30000 });
+      for (const until = Date.now() + 30000; !(await frame.evaluate(() => !!(window.Module && Module.ufoPage && Module.ufoPage.firstPresentAt > 0)).catch(() => false));) {
+        assert.ok(Date.now() < until, 'the game in the frame never showed its first picture');
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
       await fn({ ...session, frame });
     }, DistDir, { open: false });
   } finally {
@@ -154,17 +160,17 @@ async function withFramed(allow, fn) {
 }
 
 describe('the full screen in a frame', () => {
-  test('a frame of another site not let have it: no button, no key help; Alt+Enter does and logs nothing', { skip: chromiumOnly }, async () => {
-    await withFramed(false, async ({ frame, consoleMessages, pageErrors }) => {
+  test('a frame of another site not let have it: no button, no key help; Alt+Enter does and logs nothing', { skip: framesReached }, async () => {
+    await withFramed(false, async ({ page, frame, consoleMessages, pageErrors }) => {
       const seen = () => frame.evaluate(() => ({
         enabled: document.fullscreenEnabled,
         button: getComputedStyle(document.getElementById('fullscreen')).display !== 'none' && !document.getElementById('fullscreen').hidden,
         help: document.querySelector('.full-help').getClientRects().length > 0,
       }));
       assert.deepEqual(await seen(), { enabled: false, button: false, help: false });
-      await frame.click('#canvas');
+      await frame.focus('#canvas');
       const before = consoleMessages.length;
-      await frame.press('#canvas', 'Alt+Enter');
+      await page.keyboard.press('Alt+Enter');
       await frame.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 200))));
       assert.deepEqual(consoleMessages.slice(before), []);
       assert.deepEqual(pageErrors, []);
@@ -172,11 +178,13 @@ describe('the full screen in a frame', () => {
     });
   });
 
-  test('the same frame let have it offers it', { skip: chromiumOnly }, async () => {
+  test('the same frame let have it offers it', { skip: framesReached }, async () => {
     await withFramed(true, async ({ frame }) => {
-      assert.equal(await frame.evaluate(() => document.fullscreenEnabled), true);
-      assert.equal(await frame.isVisible('#fullscreen'), true);
-      assert.equal(await frame.isVisible('.full-help'), true);
+      assert.deepEqual(await frame.evaluate(() => ({
+        enabled: document.fullscreenEnabled,
+        button: document.getElementById('fullscreen').getClientRects().length > 0,
+        help: document.querySelector('.full-help').getClientRects().length > 0,
+      })), { enabled: true, button: true, help: true });
     });
   });
 });
