@@ -31,7 +31,7 @@ suite() { # title engine test-file...
   return $status
 }
 engines=" ${UFO_WEB_ENGINES:-chromium firefox webkit} "
-page_in() { [[ "$engines" != *" $1 "* ]] || suite "the page in $1" "$1" page.test.js device.test.js; }
+page_in() { [[ "$engines" != *" $1 "* ]] || suite "the page in $1" "$1" page.test.js device.test.js edges.test.js; }
 lane_one() {
   local failed=0
   page_in firefox || failed=1
@@ -42,6 +42,8 @@ lane_one() {
 }
 lane_two() {
   local failed=0
+  # No browser: the share link's reading and writing, and the same page from any build folder.
+  suite "the share link and the build's bytes" chromium share_link.test.js build.test.js || failed=1
   page_in chromium || failed=1
   # A deployment is damaged and mended the same way whatever the engine: Chromium's context takes
   # the server's faults, the going offline and the worker's storage.

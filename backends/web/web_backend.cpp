@@ -290,7 +290,9 @@ void BackendPause(int ms) {
 }
 
 void BackendPollEvents() {
-    // Keys come in while the game waits; between waits there is nothing to fetch.
+    // Keys come in while the game waits; between waits there is nothing to fetch. A replay never
+    // waits for a key: its reads, which come here first, tell the prompt and the congratulation.
+    if (Replaying()) SceneAtKeyWait(Page.Watch, ScreenTexts.Writes);
 }
 
 void BackendWaitForEvent() {
@@ -308,6 +310,7 @@ void BackendWaitForEvent() {
 void BackendLeave(int exitCode) {
     // The last picture stays.
     if (PresentDue()) Present();
+    TellScene();
     Page.Ended = true;
     emscripten_html5_remove_all_event_listeners();
     WebEnded(exitCode);

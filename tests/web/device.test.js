@@ -11,6 +11,7 @@ import {
   browserTest as test,
 } from './harness.js';
 import { framesPass, stays } from './waiting.js';
+import { sealPage } from './builds.js';
 
 const Palette = screenPalette();
 const Up = [0, 72];
@@ -351,6 +352,7 @@ describe('deployment', () => {
       }
       const index = path.join(dist, 'index.html');
       fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>Ufo</title>', '<title>Ufo, the next build</title>'));
+      sealPage(dist);
       await page.reload({ waitUntil: 'load' });
       assert.equal(await page.title(), 'Ufo, the next build');
       await waitForPrompt(page);
