@@ -74,7 +74,7 @@ check_js() {
   mapfile -t files < <(tracked 'backends/web/*.js' 'tests/web/*.js' 'tests/web/**/*.js' | grep -v '/sw\.js$')
   "$eslint" --config "$lint/eslint.config.js" --max-warnings 0 "${files[@]}"
   # The worker's build record is written into it by the build: a stand-in takes its place here.
-  sed 's/@UFO_PAGE_BUILD@/{}/' backends/web/sw.js |
+  sed -e 's/@UFO_PAGE_BUILD@/{}/' -e 's/@UFO_PAGE_ENTRY@/{}/' backends/web/sw.js |
     "$eslint" --config "$lint/eslint.config.js" --max-warnings 0 --stdin --stdin-filename backends/web/sw.js
   echo "js: $((${#files[@]} + 1)) files, no findings (eslint $("$eslint" --version | tr -d v))"
 }

@@ -15,6 +15,7 @@
 #include "backends/web/web_keys.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/recording.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>

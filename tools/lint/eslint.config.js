@@ -13,14 +13,25 @@ export default [
     rules: { 'no-unused-vars': ['error', { args: 'none', caughtErrors: 'none' }] },
   },
   {
-    files: ['backends/web/page.js', 'backends/web/loader.js'],
+    files: ['backends/web/page.js', 'backends/web/loader.js', 'backends/web/share_link.js'],
     languageOptions: {
       ecmaVersion: 2020,
       sourceType: 'script',
       // page.js goes before the compiled game, in the same script: the game's module object and
-      // the file system it defines are its neighbours.
-      globals: { ...globals.browser, Module: 'writable', FS: 'readonly', HEAPU8: 'readonly' },
+      // the file system it defines are its neighbours, and so is the share link's reader before it.
+      globals: {
+        ...globals.browser,
+        Module: 'writable',
+        FS: 'readonly',
+        HEAPU8: 'readonly',
+        UfoShareLink: 'readonly',
+      },
     },
+  },
+  {
+    // The share link's reader is a global that the page's script reads.
+    files: ['backends/web/share_link.js'],
+    rules: { 'no-unused-vars': ['error', { args: 'none', caughtErrors: 'none', varsIgnorePattern: '^UfoShareLink$' }], 'no-redeclare': 'off' },
   },
   {
     files: ['backends/web/sw.js'],
