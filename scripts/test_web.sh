@@ -38,6 +38,8 @@ lane_one() {
   page_in webkit || failed=1
   # Shared games: links replayed to the shelf's pictures, in Chromium.
   suite "shared games in chromium" chromium replay.test.js || failed=1
+  # Slow, silent and lost networks, in Chromium's context as the deployments.
+  suite "the page on real networks, in chromium" chromium network.test.js || failed=1
   return $failed
 }
 lane_two() {
