@@ -20,6 +20,8 @@ from ufo_window import PIC_H, PIC_W, GameProcess, Picture, Session, WindowTest, 
 from support.screen import window_shot
 from support.xserver import START_ATTEMPTS, ServerStartError
 
+# How long a still game is watched: a frame a second, or a wake every few, shows in it.
+STILL_SPAN = 12
 NO_GRAPHICS = b"BGI Error: Graphics not initialized (use InitGraph)\r\n"
 SCREEN = (1920, 1080)
 NO_DECORATIONS = b"ufo: the window has no title bar or frame: no decoration plugin for Wayland windows was found\n"
@@ -231,19 +233,36 @@ class ManagedDesktop(WindowTest):
                 panel.wait(timeout=10)
 
     def test_minimised_in_flight_the_game_stands_still_and_goes_on_from_there(self):
-        # Thrown upwards from the middle of the sky, the craft flies over 3 s without a key.
-        game, _ = self.launch_here(start={"UFO_E2E_START": "300 300 0 -3"})
+        # Thrown upwards from the middle of the sky, the craft flies on without a key.
+        log = self.frame_log()
+        game, _ = self.launch_here(start={"UFO_E2E_START": "300 300 0 -3", **log.setting()})
         self.desktop.start_flight(game)
         before = self.desktop.picture(game).find_sprite(self.files.craft)
         self.assertEqual(len(before), 1, "the craft in flight")
         self.desktop.xdotool("windowminimize", str(game.window))
         wait_for(lambda: not self.desktop.geometry(game.window)[4], 5, what="the window to be minimised")
-        spent = cpu_ticks(game.proc.pid)
-        # Longer than the rest of the flight: a game that went on would have crashed meanwhile.
-        time.sleep(3)
+        # The game sees the minimise at its next pause: once its frame count stands for half a
+        # second, every frame still running would be a fault.
+        counts = []
+
+        def stopped():
+            counts.append((log.count(), time.monotonic()))
+            if counts[-1][0] != counts[0][0]:
+                del counts[:-1]
+            return counts[-1][1] - counts[0][1] > 0.5
+        wait_for(stopped, 10, what="the frames to stop")
+        frames, spent, woken = log.count(), cpu_ticks(game.proc.pid), wakeups(game.proc.pid)
+        # Long enough for a game that ran a frame a second to show ten, a line of the log.
+        time.sleep(STILL_SPAN)
+        frames = log.count() - frames
         spent = cpu_ticks(game.proc.pid) - spent
-        print(f"\nminimised for 3 s the game spent {spent} clock ticks", file=sys.stderr)
-        self.assertLessEqual(spent, 2, "the game spent CPU while minimised")
+        woken = wakeups(game.proc.pid) - woken
+        print(f"\nminimised for {STILL_SPAN} s the game ran {frames} frames, spent {spent} clock ticks and woke "
+              f"{woken} times", file=sys.stderr)
+        self.assertEqual(frames, 0, "frames ran while minimised")
+        self.assertLessEqual(spent, 4, "the game spent CPU while minimised")
+        # It looks again once a second for a gamepad's events, which do not wake the wait.
+        self.assertLessEqual(woken, 3 * STILL_SPAN, "the game kept waking while minimised")
         self.desktop.xdotool("windowmap", str(game.window))
         wait_for(lambda: self.desktop.geometry(game.window)[4], 5, what="the window shown again")
         # Between the look before and the minimise some frames may run (more on a loaded machine),
@@ -435,12 +454,16 @@ class Weston(WindowTest):
 
     def test_at_the_prompt_the_game_sleeps_as_on_x(self):
         game = self.start()
-        before = wakeups(game.proc.pid)
-        time.sleep(2)
-        rate = (wakeups(game.proc.pid) - before) / 2
-        print(f"\nat the prompt on Wayland the game woke {rate:.1f} times a second", file=sys.stderr)
-        # Four looks a second for a picture that fell due; a poll would make hundreds.
+        before, spent = wakeups(game.proc.pid), cpu_ticks(game.proc.pid)
+        time.sleep(4)
+        rate = (wakeups(game.proc.pid) - before) / 4
+        spent = cpu_ticks(game.proc.pid) - spent
+        print(f"\nat the prompt on Wayland the game woke {rate:.1f} times a second and spent {spent} clock ticks in 4 s",
+              file=sys.stderr)
+        # Four looks a second for a picture that fell due; a poll would make hundreds, and a wait
+        # that never sleeps would switch never but spend the whole time.
         self.assertLess(rate, 40)
+        self.assertLessEqual(spent, 8, "the game spent CPU at the prompt")
         self.assertTrue(game.alive())
         self.stop(game)
 
