@@ -38,8 +38,9 @@ lane_one() {
   page_in webkit || failed=1
   # Shared games: links replayed to the shelf's pictures, in Chromium.
   suite "shared games in chromium" chromium replay.test.js || failed=1
-  # Slow, silent and lost networks, in Chromium's context as the deployments.
-  suite "the page on real networks, in chromium" chromium network.test.js || failed=1
+  # Slow, silent and lost networks, in Chromium's context as the deployments; a pad held through
+  # the end.
+  suite "the page on real networks and at its end, in chromium" chromium network.test.js endings.test.js || failed=1
   return $failed
 }
 lane_two() {
