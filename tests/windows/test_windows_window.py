@@ -365,7 +365,8 @@ class ErrorBoxTest(unittest.TestCase):
         self.assertEqual(self.boxes(), boxes, "the box closed by itself")
         self.assertIsNone(self.game.process.poll(), "the box closed by itself")
         self.session.xdotool("windowfocus", "--sync", str(boxes[0]), check=False)
-        self.session.xdotool("key", "Return")
+        # Released, the key that was held is the box's again: pressed anew it answers the box.
+        self.session.xdotool("key", "space")
         self.assertEqual(self.game.wait_exit(), 2)
 
 
