@@ -212,9 +212,16 @@ class ManagedDesktop(WindowTest):
             self.close(game)
             return (width, height), (x - left, y - top, x + width + right, y + height + bottom), top + bottom
 
+        def assert_centred(outer, rows):
+            # Left and right, above and below, within the rounding of a halving.
+            across, down = (outer[0], SCREEN[0] - outer[2]), (outer[1] - rows, SCREEN[1] - outer[3])
+            self.assertLessEqual(abs(across[0] - across[1]), 1, f"the frame {outer} is off centre across the screen")
+            self.assertLessEqual(abs(down[0] - down[1]), 1, f"the frame {outer} is off centre below {rows} rows")
+
         size, outer, frame_rows = opened(40)
         self.assertEqual(size, (2 * PIC_W, 2 * PIC_H), "a 2x window fits below a panel of 40 rows")
         self.assertTrue(outer[1] >= 40 and outer[3] <= SCREEN[1], f"the frame {outer} reaches out of the work area")
+        assert_centred(outer, 40)
         self.desktop.helpers.remove(panel)
         panel.kill()
         panel.wait(timeout=10)
@@ -228,6 +235,7 @@ class ManagedDesktop(WindowTest):
                 self.assertEqual(size, (scale * PIC_W, scale * PIC_H))
                 self.assertTrue(outer[1] >= rows and outer[3] <= SCREEN[1],
                                 f"the frame {outer} reaches out of the work area below {rows} rows")
+                assert_centred(outer, rows)
                 self.desktop.helpers.remove(panel)
                 panel.kill()
                 panel.wait(timeout=10)
