@@ -45,6 +45,22 @@ def wakeups(pid):
         return int(re.search(r"voluntary_ctxt_switches:\s+(\d+)", status.read()).group(1))
 
 
+def assert_sleeps_at_the_prompt(test, game, where):
+    """Watches the game at its prompt for 4 s: it wakes a few times a second and spends next to no
+    CPU time."""
+    before, spent = wakeups(game.proc.pid), cpu_ticks(game.proc.pid)
+    time.sleep(4)
+    rate = (wakeups(game.proc.pid) - before) / 4
+    spent = cpu_ticks(game.proc.pid) - spent
+    print(f"\nat the prompt {where} the game woke {rate:.1f} times a second and spent {spent} clock ticks in 4 s",
+          file=sys.stderr)
+    # Four looks a second for a picture that fell due; a poll would make hundreds, and a wait
+    # that never sleeps would switch never but spend the whole time.
+    test.assertLess(rate, 40)
+    test.assertLessEqual(spent, 8, "the game spent CPU at the prompt")
+    test.assertTrue(game.alive())
+
+
 def fresh_home(test):
     """An empty home and XDG folders, removed after the test."""
     scratch = tempfile.TemporaryDirectory()
@@ -239,6 +255,11 @@ class ManagedDesktop(WindowTest):
                 self.desktop.helpers.remove(panel)
                 panel.kill()
                 panel.wait(timeout=10)
+
+    def test_at_the_prompt_the_game_sleeps(self):
+        game, _ = self.launch_here()
+        assert_sleeps_at_the_prompt(self, game, f"under {type(self).__name__}")
+        self.close(game)
 
     def test_minimised_in_flight_the_game_stands_still_and_goes_on_from_there(self):
         # Thrown upwards from the middle of the sky, the craft flies on without a key.
@@ -462,17 +483,7 @@ class Weston(WindowTest):
 
     def test_at_the_prompt_the_game_sleeps_as_on_x(self):
         game = self.start()
-        before, spent = wakeups(game.proc.pid), cpu_ticks(game.proc.pid)
-        time.sleep(4)
-        rate = (wakeups(game.proc.pid) - before) / 4
-        spent = cpu_ticks(game.proc.pid) - spent
-        print(f"\nat the prompt on Wayland the game woke {rate:.1f} times a second and spent {spent} clock ticks in 4 s",
-              file=sys.stderr)
-        # Four looks a second for a picture that fell due; a poll would make hundreds, and a wait
-        # that never sleeps would switch never but spend the whole time.
-        self.assertLess(rate, 40)
-        self.assertLessEqual(spent, 8, "the game spent CPU at the prompt")
-        self.assertTrue(game.alive())
+        assert_sleeps_at_the_prompt(self, game, "on Wayland")
         self.stop(game)
 
     def test_a_window_without_decorations_says_so_once(self):
