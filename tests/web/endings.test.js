@@ -40,12 +40,11 @@ test('a gamepad button held through the end plays again only once it is pressed 
     await endsWith(page, 0);
     await page.evaluate(() => { window.endedPage = true; });
     const looked = () => page.evaluate(() => window.pads.looks);
-    // Many looks at the pad with X still down.
-    const before = await looked();
-    // A new game would be a new page, which takes this one's context away.
+    // Many looks at the pad with X still down, and none of them a new game, which would be a new
+    // page taking this one's context away.
+    await waitInPage(page, 'looks at the held pad', (n) => window.pads.looks > n + 5, await looked());
     await stays(() => page.evaluate(() => window.endedPage === true && Module.ufoPage.exitCode === 0).catch(() => false), 1000,
       'the ended game, X still held');
-    await waitInPage(page, 'looks at the held pad', (n) => window.pads.looks > n + 5, before);
     await page.evaluate((x) => window.pads.button(0, x, false), X);
     const released = await looked();
     await waitInPage(page, 'a look at the released pad', (n) => window.pads.looks > n + 1, released);
