@@ -38,6 +38,9 @@ lane_one() {
   page_in webkit || failed=1
   # Shared games: links replayed to the shelf's pictures, in Chromium.
   suite "shared games in chromium" chromium replay.test.js || failed=1
+  # Slow, silent and lost networks, in Chromium's context as the deployments; a pad held through
+  # the end; the waiting page's busy time, which only Chromium's protocol tells.
+  suite "the page on real networks, at its end and waiting, in chromium" chromium network.test.js endings.test.js idle.test.js || failed=1
   return $failed
 }
 lane_two() {

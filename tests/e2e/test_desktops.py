@@ -20,6 +20,8 @@ from ufo_window import PIC_H, PIC_W, GameProcess, Picture, Session, WindowTest, 
 from support.screen import window_shot
 from support.xserver import START_ATTEMPTS, ServerStartError
 
+# How long a still game is watched: a frame a second, or a wake every few, shows in it.
+STILL_SPAN = 12
 NO_GRAPHICS = b"BGI Error: Graphics not initialized (use InitGraph)\r\n"
 SCREEN = (1920, 1080)
 NO_DECORATIONS = b"ufo: the window has no title bar or frame: no decoration plugin for Wayland windows was found\n"
@@ -41,6 +43,22 @@ def wakeups(pid):
     """How often the game's main thread has gone to sleep and woken so far."""
     with open(f"/proc/{pid}/task/{pid}/status") as status:
         return int(re.search(r"voluntary_ctxt_switches:\s+(\d+)", status.read()).group(1))
+
+
+def assert_sleeps_at_the_prompt(test, game, where):
+    """Watches the game at its prompt for 4 s: it wakes a few times a second and spends next to no
+    CPU time."""
+    before, spent = wakeups(game.proc.pid), cpu_ticks(game.proc.pid)
+    time.sleep(4)
+    rate = (wakeups(game.proc.pid) - before) / 4
+    spent = cpu_ticks(game.proc.pid) - spent
+    print(f"\nat the prompt {where} the game woke {rate:.1f} times a second and spent {spent} clock ticks in 4 s",
+          file=sys.stderr)
+    # Four looks a second for a picture that fell due; a poll would make hundreds, and a wait
+    # that never sleeps would switch never but spend the whole time.
+    test.assertLess(rate, 40)
+    test.assertLessEqual(spent, 8, "the game spent CPU at the prompt")
+    test.assertTrue(game.alive())
 
 
 def fresh_home(test):
@@ -237,9 +255,17 @@ class ManagedDesktop(WindowTest):
         screen = self.SCREEN
         panel = self.desktop.start_helper(helper("panel"), "40", stdout=subprocess.PIPE)
         self.assertEqual(panel.stdout.readline(), b"ready\n")
+
+        def assert_centred(outer, rows):
+            # Left and right, above and below, within the rounding of a halving.
+            across, down = (outer[0], screen[0] - outer[2]), (outer[1] - rows, screen[1] - outer[3])
+            self.assertLessEqual(abs(across[0] - across[1]), 1, f"the frame {outer} is off centre across the screen")
+            self.assertLessEqual(abs(down[0] - down[1]), 1, f"the frame {outer} is off centre below {rows} rows")
+
         size, outer, frame_rows = self.opened(40, screen=screen)
         self.assertEqual(size, (2 * PIC_W, 2 * PIC_H), "a 2x window fits below a panel of 40 rows")
         self.assertTrue(outer[1] >= 40 and outer[3] <= screen[1], f"the frame {outer} reaches out of the work area")
+        assert_centred(outer, 40)
         self.desktop.helpers.remove(panel)
         panel.kill()
         panel.wait(timeout=10)
@@ -253,24 +279,47 @@ class ManagedDesktop(WindowTest):
                 self.assertEqual(size, (scale * PIC_W, scale * PIC_H))
                 self.assertTrue(outer[1] >= rows and outer[3] <= screen[1],
                                 f"the frame {outer} reaches out of the work area below {rows} rows")
+                assert_centred(outer, rows)
                 self.desktop.helpers.remove(panel)
                 panel.kill()
                 panel.wait(timeout=10)
 
+    def test_at_the_prompt_the_game_sleeps(self):
+        game, _ = self.launch_here()
+        assert_sleeps_at_the_prompt(self, game, f"under {type(self).__name__}")
+        self.close(game)
+
     def test_minimised_in_flight_the_game_stands_still_and_goes_on_from_there(self):
-        # Thrown upwards from the middle of the sky, the craft flies over 3 s without a key.
-        game, _ = self.launch_here(start={"UFO_E2E_START": "300 300 0 -3"})
+        # Thrown upwards from the middle of the sky, the craft flies on without a key.
+        log = self.frame_log()
+        game, _ = self.launch_here(start={"UFO_E2E_START": "300 300 0 -3", **log.setting()})
         self.desktop.start_flight(game)
         before = self.desktop.picture(game).find_sprite(self.files.craft)
         self.assertEqual(len(before), 1, "the craft in flight")
         self.desktop.xdotool("windowminimize", str(game.window))
         wait_for(lambda: not self.desktop.geometry(game.window)[4], 5, what="the window to be minimised")
-        spent = cpu_ticks(game.proc.pid)
-        # Longer than the rest of the flight: a game that went on would have crashed meanwhile.
-        time.sleep(3)
+        # The game sees the minimise at its next pause: once its frame count stands for half a
+        # second, every frame still running would be a fault.
+        counts = []
+
+        def stopped():
+            counts.append((log.count(), time.monotonic()))
+            if counts[-1][0] != counts[0][0]:
+                del counts[:-1]
+            return counts[-1][1] - counts[0][1] > 0.5
+        wait_for(stopped, 10, what="the frames to stop")
+        frames, spent, woken = log.count(), cpu_ticks(game.proc.pid), wakeups(game.proc.pid)
+        # Long enough for a game that ran a frame a second to show ten, a line of the log.
+        time.sleep(STILL_SPAN)
+        frames = log.count() - frames
         spent = cpu_ticks(game.proc.pid) - spent
-        print(f"\nminimised for 3 s the game spent {spent} clock ticks", file=sys.stderr)
-        self.assertLessEqual(spent, 2, "the game spent CPU while minimised")
+        woken = wakeups(game.proc.pid) - woken
+        print(f"\nminimised for {STILL_SPAN} s the game ran {frames} frames, spent {spent} clock ticks and woke "
+              f"{woken} times", file=sys.stderr)
+        self.assertEqual(frames, 0, "frames ran while minimised")
+        self.assertLessEqual(spent, 4, "the game spent CPU while minimised")
+        # It looks again once a second for a gamepad's events, which do not wake the wait.
+        self.assertLessEqual(woken, 3 * STILL_SPAN, "the game kept waking while minimised")
         self.desktop.xdotool("windowmap", str(game.window))
         wait_for(lambda: self.desktop.geometry(game.window)[4], 5, what="the window shown again")
         # Between the look before and the minimise some frames may run (more on a loaded machine),
@@ -497,13 +546,7 @@ class WestonDesktop(WindowTest):
 class Weston(WestonDesktop):
     def test_at_the_prompt_the_game_sleeps_as_on_x(self):
         game = self.start()
-        before = wakeups(game.proc.pid)
-        time.sleep(2)
-        rate = (wakeups(game.proc.pid) - before) / 2
-        print(f"\nat the prompt on Wayland the game woke {rate:.1f} times a second", file=sys.stderr)
-        # Four looks a second for a picture that fell due; a poll would make hundreds.
-        self.assertLess(rate, 40)
-        self.assertTrue(game.alive())
+        assert_sleeps_at_the_prompt(self, game, "on Wayland")
         self.stop(game)
 
     def test_a_window_without_decorations_says_so_once(self):
