@@ -5,6 +5,7 @@ shown every 10 ms): the CPU and the wake-ups in flight, the craft kept aloft wit
 the reference take turns, three rounds; the figures that decide are the medians of the rounds.
 
   wine_bench.py --dist build-windows/dist --bench-dir build-windows/bench [--seconds 5] [--rounds 3]
+                [--frames 2000]
 
 A wake-up is a voluntary switch of one of the process's threads (a sleep or a wait it came back
 from); wineserver, which answers the process's calls, is given beside it.
@@ -102,6 +103,7 @@ def main():
     parser.add_argument("--bench-dir", required=True)
     parser.add_argument("--seconds", type=float, default=5)
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--frames", type=int, default=2000, help="flight frames whose period is measured")
     args = parser.parse_args()
     xvfb = XvfbServer.started((1280, 1024))
     scratch = tempfile.mkdtemp(prefix="ufo-wine-bench-")
@@ -112,6 +114,12 @@ def main():
             for name in ("window_bench.exe", "win32_reference.exe"):
                 shutil.copy(os.path.join(args.bench_dir, name), folder)
             session = (xvfb, wine, folder)
+            # The frame period and what the pauses did, measured inside the exe.
+            period = subprocess.run(["wine", "window_bench.exe", "period", str(args.frames)], cwd=folder, env=wine.env,
+                                    capture_output=True, text=True, timeout=600)
+            for line in period.stdout.splitlines():
+                if line.startswith(("frame period", "pause", "per pause")):
+                    print(f"the exe under Wine, {args.frames} flight frames: {line}")
             rounds = []
             print(f"== under Wine ({subprocess.run(['wine', '--version'], capture_output=True, text=True).stdout.strip()}),"
                   f" {args.seconds:g} s each, {args.rounds} rounds; load average "

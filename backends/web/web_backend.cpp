@@ -302,9 +302,10 @@ void BackendWaitForEvent() {
     // end for it, only for a key or a held button's repeat.
     SceneAtKeyWait(Page.Watch, ScreenTexts.Writes);
     if (PresentDue()) WebPictureChanged();
-    // The page's pads are polled by the page itself; only a held button's repeat shortens the wait.
+    // The page's pads are polled by the page itself, which wakes the wait with their buttons: only
+    // a held button's repeat sets a time, and with none the wait has no timer at all.
     const KeyWait wait =
-        KeyWaitFor(Page.Pacing, true, false, NowNs(), MsUntilRepeat(Page.Repeat.Repeat, TickMs()));
+        KeyWaitFor(Page.Pacing, true, false, NowNs(), MsUntilRepeat(Page.Repeat.Repeat, TickMs()), true);
     WebSleep(wait.Ms, 1);
     GiveRepeats();
 }
