@@ -130,12 +130,13 @@
       }
     },
     // A pause's sleep of us microseconds, on the fractional wait (the game asks only once the page
-    // found that the engine keeps its fractions).
+    // found that the engine keeps its fractions). A key ends it: the pause sleeps again for what
+    // is left, rather than waking as late as the key's handling held the wait's end back.
     sleepFine: function (us, wakeUp) {
       var id = ++page.sleepId;
       page.fineSleeps++;
       page.pendingWake = wakeUp;
-      page.wakeOnKey = false;
+      page.wakeOnKey = true;
       var wait = Atomics.waitAsync(fineCell, 0, 0, us / 1000);
       if (wait.async) wait.value.then(function () { resume(id); });
       else channel.port2.postMessage(id);

@@ -484,7 +484,7 @@ if (process.env.UFO_BENCH === 'slow') {
   await failureTimes();
   process.exit(0);
 }
-if (process.env.UFO_BENCH !== 'flight') {
+if (process.env.UFO_BENCH !== 'flight' && process.env.UFO_BENCH !== 'keys') {
   sizes();
   await startTimes();
   await slowServerTimes(2);
@@ -510,5 +510,8 @@ for (let round = 0; round < Rounds; round++) {
 console.log(`${engine.title} in flight: ${median(rounds.map((r) => r.fps)).toFixed(1)} frames a second, the CPU of the ` +
   `reference page times ${median(rounds.map((r) => r.ratio)).toFixed(2)} (rounds: ${rounds.map((r) => r.ratio.toFixed(2)).join(', ')}; ` +
   'medians)');
-await atRest();
-await scaledFlights();
+// UFO_BENCH=keys measures only the flight beside the reference page.
+if (process.env.UFO_BENCH !== 'keys') {
+  await atRest();
+  await scaledFlights();
+}
