@@ -163,8 +163,10 @@ async function atRest() {
     console.log(`the page ${figures.page.cpu.toFixed(2)} % of a core, ${figures.page.wakes.toFixed(0)} wake-ups a second; ` +
       `the empty page ${figures.empty.cpu.toFixed(2)} %, ${figures.empty.wakes.toFixed(0)}`);
   }
+  // An empty page may take less than a clock tick: its ratio is then no number, and says so.
+  const cpuRatio = median(rounds.map((r) => r.page.cpu / r.empty.cpu));
   console.log(`${engine.title} at rest: the CPU of the empty page times ` +
-    `${median(rounds.map((r) => r.page.cpu / r.empty.cpu)).toFixed(2)}, its wake-ups times ` +
+    `${Number.isFinite(cpuRatio) ? cpuRatio.toFixed(2) : 'no number (the empty page under a clock tick)'}, its wake-ups times ` +
     `${median(rounds.map((r) => r.page.wakes / r.empty.wakes)).toFixed(2)} (medians)`);
 }
 const Rounds = Number(process.env.UFO_BENCH_ROUNDS || 3);
