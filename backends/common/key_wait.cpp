@@ -8,7 +8,8 @@ void WaitForKey(PresentPacing& pacing, KeyWaitingWindow& window) {
     const bool hearsKeys = window.HearsKeys();
     const bool pictureWaiting = window.PictureWaiting();
     const std::int64_t nowNs = window.NowNs();
-    const KeyWait wait = KeyWaitFor(pacing, hearsKeys, pictureWaiting, nowNs, window.PadLimitMs());
+    const KeyWait wait =
+        KeyWaitFor(pacing, hearsKeys, pictureWaiting, nowNs, window.PadLimitMs(), window.HearsPadArrivals());
     if (wait.Sleep)
         window.SleepMs(wait.Ms);
     else

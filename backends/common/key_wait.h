@@ -15,8 +15,10 @@ class KeyWaitingWindow : public PacedWindow {
     virtual int PadLimitMs() = 0;
     // Sleeps ms milliseconds whatever comes: there is nothing to wait on.
     virtual void SleepMs(int ms) = 0;
-    // Waits at most ms milliseconds for the window's next event.
+    // Waits at most ms milliseconds for the window's next event; UntilEventMs: until one comes.
     virtual void WaitForEventsMs(int ms) = 0;
+    // A gamepad's arrival comes among the window's events, so a wait need not wake to look for one.
+    virtual bool HearsPadArrivals() { return false; }
 
   protected:
     ~KeyWaitingWindow() = default;

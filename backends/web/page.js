@@ -90,7 +90,7 @@
         : page.sharedRefusal ? refusalLine(page.sharedRefusal) : '');
       layout.onDrawScale = redrawAtScale;
       redrawAtScale();
-      watchPads();
+      if (padsHeard) watchPads();
       page.clockStepUs = clockStepUs();
       findWhetherWaitsTakeFractions();
       return true;
@@ -128,6 +128,8 @@
       if (ms === 0 && wakeOnKey === 0 && !page.restFrom) page.restFrom = performance.now();
       page.pendingWake = wakeUp;
       page.wakeOnKey = wakeOnKey !== 0;
+      // A wait for a key with nothing falling due has no timer: only a key or a pad wakes it.
+      if (ms < 0) return;
       if (ms >= 4) page.timer = setTimeout(wakeFromTimer, ms, id);
       else {
         page.shortMs = ms;
@@ -135,12 +137,13 @@
       }
     },
     // A pause's sleep of us microseconds, on the fractional wait (the game asks only once the page
-    // found that the engine keeps its fractions).
+    // found that the engine keeps its fractions). A key ends it: the pause sleeps again for what
+    // is left, rather than waking as late as the key's handling held the wait's end back.
     sleepFine: function (us, wakeUp) {
       var id = ++page.sleepId;
       page.fineSleeps++;
       page.pendingWake = wakeUp;
-      page.wakeOnKey = false;
+      page.wakeOnKey = true;
       var wait = Atomics.waitAsync(fineCell, 0, 0, us / 1000);
       if (wait.async) wait.value.then(function () { resume(id); });
       else channel.port2.postMessage(id);
@@ -517,8 +520,13 @@
   // as the game's side asks and hands their buttons and left stick to it, which maps them as the
   // windows do. After the end, the buttons the game's side names (Start, and any that answers a
   // prompt) play again.
+  // A page that listens for pads, or asks for them, keeps the browser polling every pad's device
+  // for it, a few hundred wakes a second: the page listens only from the player's first key, click
+  // or touch on, a browser shows a pad to a page only once the player has used it meanwhile
+  // anyway, and it polls only while a pad is there.
   var pads = new Map(); // index -> the buttons pressed at the last look
   var padTimer = 0;
+  var padsHeard = false; // the page listens for pads
   function connectedPads() {
     var list = navigator.getGamepads ? navigator.getGamepads() : [];
     var most = Module._WebMostGamepads();
@@ -557,8 +565,22 @@
   function watchPads() {
     if (page.ready && !padTimer && connectedPads().length) padTimer = setInterval(pollPads, Module._WebGamepadLookEveryMs());
   }
-  window.addEventListener('gamepadconnected', watchPads);
-  window.addEventListener('gamepaddisconnected', function () { if (page.ready) pollPads(); });
+  function padGone() {
+    if (page.ready) pollPads();
+  }
+  function listenForPads(event) {
+    if (padsHeard || (event && !event.isTrusted)) return;
+    padsHeard = true;
+    window.addEventListener('gamepadconnected', watchPads);
+    window.addEventListener('gamepaddisconnected', padGone);
+    ['keydown', 'pointerdown', 'touchstart'].forEach(function (type) { window.removeEventListener(type, listenForPads, true); });
+    watchPads();
+  }
+  ['keydown', 'pointerdown', 'touchstart'].forEach(function (type) {
+    window.addEventListener(type, listenForPads, { capture: true, passive: true });
+  });
+  page.padsHeard = function () { return padsHeard; };
+  page.padPolling = function () { return padTimer !== 0; };
 
   // A canvas the browser took back comes back blank; presents hand over only changed rows, so
   // the whole picture is drawn again.
@@ -573,7 +595,6 @@
   document.addEventListener('fullscreenchange', fullscreenChanged);
   document.addEventListener('webkitfullscreenchange', fullscreenChanged);
   tellScene();
-  watchPads();
   canvas.focus();
 
   Module.ufoPage = page;

@@ -64,6 +64,9 @@ struct PageState {
     // How late the browser's timer wakes the pause, and how finely its clock tells the time.
     LateWake Late;
     std::int64_t ClockStepNs = 0;
+    // Counts the keys, buttons and pads the page handed over: a sleep they came in woke as late as
+    // their handling made it, which tells nothing of the timer.
+    std::uint32_t Heard = 0;
 };
 PageState Page;
 
@@ -174,6 +177,7 @@ WebKeyEvent EventOf(const EmscriptenKeyboardEvent& event) {
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     if (Page.Ended) return EM_FALSE;
+    ++Page.Heard;
     const WebKeyEvent key = EventOf(*event);
     if (IsWebFullscreenToggle(key)) {
         if (event->repeat == 0) WebToggleFullscreen();
@@ -195,6 +199,7 @@ extern "C" {
 // A press of one key (the touch screen's Esc, a gamepad's Start, Back and other buttons).
 EMSCRIPTEN_KEEPALIVE void WebPressKey(int code, int scan) {
     if (!Page.CanvasUp || Page.Ended) return;
+    ++Page.Heard;
     GiveRepeats();
     Push(KeyPress{static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(scan)});
     WebWake();
@@ -203,6 +208,7 @@ EMSCRIPTEN_KEEPALIVE void WebPressKey(int code, int scan) {
 // What the touch buttons hold now, as HeldKey bits.
 EMSCRIPTEN_KEEPALIVE void WebSetHeld(int held) {
     if (!Page.CanvasUp || Page.Ended) return;
+    ++Page.Heard;
     Page.Held[FromTouch] = static_cast<unsigned>(held);
     UpdateHeld();
     WebWake();
@@ -212,6 +218,7 @@ EMSCRIPTEN_KEEPALIVE void WebSetHeld(int held) {
 // left stick (each axis from -32767 to 32767); a pad gone is not connected.
 EMSCRIPTEN_KEEPALIVE void WebGamepad(int index, int connected, int buttons, int x, int y) {
     if (!Page.CanvasUp || Page.Ended) return;
+    ++Page.Heard;
     GiveRepeats();
     ReadPad(Page.Pads, index, connected != 0, static_cast<unsigned>(buttons), x, y, Push);
     Page.Held[FromGamepad] = GamepadsHeld(Page.Pads);
@@ -276,16 +283,20 @@ void BackendPause(int ms) {
         if (WebTimerTakesFractions() != 0) {
             const std::int64_t sleepUs = (EarlyWakeNs(Page.Late, deadlineNs) - nowNs) / 1000;
             if (sleepUs > 0) {
+                const std::uint32_t heard = Page.Heard;
                 WebSleepFine(static_cast<int>(sleepUs));
-                NoteWake(Page.Late, nowNs + sleepUs * 1000, NowNs());
+                if (Page.Heard == heard) NoteWake(Page.Late, nowNs + sleepUs * 1000, NowNs());
             } else {
                 WebSleep(0, 0);
             }
             continue;
         }
         const int sleepMs = WholeMsToSleep(Page.Late, nowNs, deadlineNs, Page.ClockStepNs);
-        WebSleep(sleepMs, 0);
-        if (sleepMs > 0) NoteWholeMsWake(Page.Late, nowNs + sleepMs * NsPerMs, NowNs(), Page.ClockStepNs);
+        const std::uint32_t heard = Page.Heard;
+        // A key ends a sleep too; the loop sleeps again for what is left.
+        WebSleep(sleepMs, sleepMs > 0 ? 1 : 0);
+        if (sleepMs > 0 && Page.Heard == heard)
+            NoteWholeMsWake(Page.Late, nowNs + sleepMs * NsPerMs, NowNs(), Page.ClockStepNs);
     }
     WebFrameStarted();
 }
@@ -301,9 +312,10 @@ void BackendWaitForEvent() {
     // end for it, only for a key or a held button's repeat.
     SceneAtKeyWait(Page.Watch, ScreenTexts.Writes);
     if (PresentDue()) WebPictureChanged();
-    // The page's pads are polled by the page itself; only a held button's repeat shortens the wait.
+    // The page's pads are polled by the page itself, which wakes the wait with their buttons: only
+    // a held button's repeat sets a time, and with none the wait has no timer at all.
     const KeyWait wait =
-        KeyWaitFor(Page.Pacing, true, false, NowNs(), MsUntilRepeat(Page.Repeat.Repeat, TickMs()));
+        KeyWaitFor(Page.Pacing, true, false, NowNs(), MsUntilRepeat(Page.Repeat.Repeat, TickMs()), true);
     WebSleep(wait.Ms, 1);
     GiveRepeats();
 }

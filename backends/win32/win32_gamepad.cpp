@@ -74,6 +74,10 @@ int GamepadWaitLimitMs(std::uint32_t nowMs) {
     return PadWaitLimitMs(AnyPadConnected(Gamepads.Pads), MsUntilRepeat(Gamepads.Keys.Repeat, nowMs));
 }
 
+void GamepadLookAgain() {
+    Gamepads.Looked = false;
+}
+
 void GamepadStop() {
     const bool started = Gamepads.Started;
     Gamepads = GamepadState{};

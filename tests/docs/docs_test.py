@@ -1,7 +1,8 @@
 """What the Markdown pages promise a reader: every relative link leads to a file (and a heading, when
 it names one), every script they name is there to run, the quick commands marked to be run
-(a fence whose info string is `sh run`) run as shown, and `ufo --help` sends the player to the
-same places as the manual page."""
+(a fence whose info string is `sh run`) run as shown, every figure quoted from a bench (a fence
+whose info string is `figures FILE`) is a line of that bench's output kept in docs/bench/FILE, and
+`ufo --help` sends the player to the same places as the manual page."""
 
 import argparse
 import os
@@ -184,6 +185,46 @@ class Commands(unittest.TestCase):
                 self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
                 if command in EXPECTED_ANSWERS:
                     self.assertRegex(result.stdout.decode(errors="replace"), EXPECTED_ANSWERS[command])
+
+
+def figure_blocks():
+    """(page, output file, lines) for every fence marked `figures FILE`: lines a bench printed,
+    copied from its output kept in docs/bench/FILE."""
+    found = []
+    for path in markdown_files():
+        with open(path, encoding="utf-8") as page:
+            _, blocks = split_page(page.read())
+        for info, lines in blocks:
+            words = info.split()
+            if words[:1] == ["figures"] and len(words) == 2:
+                found.append((os.path.relpath(path, SOURCE), words[1], [line for line in lines if line.strip()]))
+    return found
+
+
+def figures_not_printed(lines, output):
+    """The lines that the bench's output does not hold, each as it printed it."""
+    printed = {line.strip() for line in output.splitlines()}
+    return [line for line in lines if line.strip() not in printed]
+
+
+class Figures(unittest.TestCase):
+    """A figure in the pages is a line a bench printed, kept with the rest of its output."""
+
+    def test_every_figure_is_a_line_of_the_kept_bench_output(self):
+        blocks = figure_blocks()
+        self.assertTrue(blocks, "no page shows a bench's figures")
+        for page, name, lines in blocks:
+            with self.subTest(page=page, output=name):
+                path = os.path.join(SOURCE, "docs", "bench", name)
+                self.assertTrue(os.path.exists(path), f"{page} quotes docs/bench/{name}, which is not there")
+                with open(path, encoding="utf-8") as output:
+                    self.assertEqual(figures_not_printed(lines, output.read()), [])
+
+    def test_a_figure_the_bench_did_not_print_is_found(self):
+        output = "== machine\nframe period  median 10.091 ms\n"
+        self.assertEqual(figures_not_printed(["frame period  median 10.091 ms"], output), [])
+        self.assertEqual(figures_not_printed(["frame period  median 10.001 ms"], output),
+                         ["frame period  median 10.001 ms"])
 
 
 class Places(unittest.TestCase):
