@@ -6,6 +6,9 @@
 //                                 work + 10 ms)
 //   window_bench landed           the success ending waiting for its key, for measuring its CPU
 //                                 use from outside; never ends by itself
+//   window_bench fly              the flight, the craft kept aloft with its thrusters, for
+//                                 measuring its CPU use and wake-ups from outside; never ends by
+//                                 itself
 // Runs from the ready-to-run folder.
 #include "aloft.h"
 #include "stats.h"
@@ -25,6 +28,9 @@
 #include <vector>
 
 #include "backends/backend.h"
+#ifdef _WIN32
+#include "backends/win32/win32_pause.h"
+#endif
 
 namespace {
 
@@ -84,9 +90,16 @@ void MeasurePeriod(int frames) {
     std::vector<double> pauses;
     pauses.reserve(static_cast<std::size_t>(frames + WarmUpFrames + 1));
     Pauses.Lengths = &pauses;
+#ifdef _WIN32
+    const PauseTally before = PausesSoFar();
+#endif
     StartCountingAllocations();
     const std::vector<double> periods = FramePeriods(frames);
     const std::uint64_t allocations = StopCountingAllocations();
+#ifdef _WIN32
+    const PauseTally after = PausesSoFar();
+    const double counted = double(after.Pauses - before.Pauses);
+#endif
     Pauses.Lengths = nullptr;
     pauses.erase(pauses.begin(), pauses.begin() + std::min<std::size_t>(pauses.size(), WarmUpFrames));
     Pauses.Reference = true;
@@ -97,6 +110,13 @@ void MeasurePeriod(int frames) {
     PrintSummary("frame period, reference: work + exact 10 ms", reference, "ms");
     std::printf("%-44s %.2f per frame (window backend and system libraries)\n",
                 "heap allocations:", double(allocations) / frames);
+#ifdef _WIN32
+    std::printf("%-44s %.1f clock reads, %.2f sleeps, %.3f ms awake in the rests; %s late by %.3f ms\n",
+                "per pause in the window:", double(after.ClockReads - before.ClockReads) / counted,
+                double(after.Sleeps - before.Sleeps) / counted,
+                double(after.AwakeNs - before.AwakeNs) / 1e6 / counted,
+                after.PlainSleep ? "the plain sleep" : "the timer", double(after.LateNs) / 1e6);
+#endif
     std::fflush(stdout);
 }
 
@@ -109,8 +129,17 @@ int main(int argc, char** argv) {
         StartUp();
         ShowLanded();
     }
+    if (std::strcmp(mode, "fly") == 0) {
+        StartUp();
+        PushKeyPress(KeyPress{' ', 57});
+        PrepareFlight();
+        for (;;) {
+            KeepAloft();
+            RunFlightFrame();
+        }
+    }
     if (std::strcmp(mode, "period") != 0) {
-        std::fprintf(stderr, "usage: %s period [frames] | landed\n", argv[0]);
+        std::fprintf(stderr, "usage: %s period [frames] | landed | fly\n", argv[0]);
         return 2;
     }
     MeasurePeriod(argc > 2 ? std::atoi(argv[2]) : 2000);

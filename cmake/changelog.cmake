@@ -1,23 +1,31 @@
-# The release's version, date, notes and time come from the newest entry of packaging/changelog,
-# which must be this version's. It is the only changelog kept by hand: the Debian package's is made
-# from it (scripts/package.sh).
+# The release's version, date, notes and time come from the newest entry of debian/changelog, the
+# one changelog kept and the version's one home: read before project(), which takes its version
+# from here, and everything else from the project.
 #
-# Gives UFO_RELEASE_DATE (YYYY-MM-DD), UFO_RELEASE_NOTES (a list, one note each) and
+# Gives UFO_RELEASE_VERSION (the upstream version: the entry's without its Debian revision),
+# UFO_RELEASE_DATE (YYYY-MM-DD), UFO_RELEASE_NOTES (a list, one note each) and
 # UFO_RELEASE_EPOCH, the entry's time in seconds since 1970: what every time stamp inside a
 # release says, so that two builds of one version are the same to the byte.
 include_guard(GLOBAL)
 
-file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog UFO_CHANGELOG)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog)
+set(UFO_CHANGELOG_FILE ${CMAKE_SOURCE_DIR}/debian/changelog)
+file(STRINGS ${UFO_CHANGELOG_FILE} UFO_CHANGELOG)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${UFO_CHANGELOG_FILE})
 set(UFO_RELEASE_NOTES)
 set(UFO_RELEASE_DATE)
 set(UFO_RELEASE_EPOCH)
 foreach(line IN LISTS UFO_CHANGELOG)
   if(NOT DEFINED UFO_RELEASE_VERSION)
     if(NOT line MATCHES "^ufo \\(([^)]+)\\) ")
-      message(FATAL_ERROR "packaging/changelog: the first line names no version: ${line}")
+      message(FATAL_ERROR "debian/changelog: the first line names no version: ${line}")
     endif()
-    set(UFO_RELEASE_VERSION ${CMAKE_MATCH_1})
+    # [epoch:]upstream[-revision]; the upstream part is the game's version, which CMake takes as
+    # numbers with dots.
+    string(REGEX REPLACE "^[0-9]+:" "" UFO_RELEASE_VERSION "${CMAKE_MATCH_1}")
+    string(REGEX REPLACE "-[^-]*$" "" UFO_RELEASE_VERSION "${UFO_RELEASE_VERSION}")
+    if(NOT UFO_RELEASE_VERSION MATCHES "^[0-9]+(\\.[0-9]+)*$")
+      message(FATAL_ERROR "debian/changelog: the upstream version ${UFO_RELEASE_VERSION} is not numbers with dots")
+    endif()
   elseif(line MATCHES "^  \\* (.*)$")
     list(APPEND UFO_RELEASE_NOTES "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^    (.*)$" AND UFO_RELEASE_NOTES)
@@ -60,6 +68,6 @@ foreach(line IN LISTS UFO_CHANGELOG)
     break()
   endif()
 endforeach()
-if(NOT UFO_RELEASE_VERSION STREQUAL PROJECT_VERSION OR NOT UFO_RELEASE_DATE OR NOT UFO_RELEASE_NOTES)
-  message(FATAL_ERROR "packaging/changelog: its newest entry is not a whole entry of version ${PROJECT_VERSION}")
+if(NOT UFO_RELEASE_DATE OR NOT UFO_RELEASE_NOTES)
+  message(FATAL_ERROR "debian/changelog: its newest entry, ${UFO_RELEASE_VERSION}, is not a whole entry")
 endif()

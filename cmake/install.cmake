@@ -6,18 +6,22 @@
 
 include(GNUInstallDirs)
 
-set(UFO_INSTALL_GAMESDIR games CACHE STRING "Where the program goes, under the prefix")
+include(${CMAKE_SOURCE_DIR}/cmake/install_places.cmake)
+
+set(UFO_INSTALL_GAMESDIR games CACHE STRING "Where the program goes, under the prefix or absolute")
 set(UFO_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/games/ufo CACHE STRING
-    "Where the game's files go, under the prefix")
+    "Where the game's files go, under the prefix or absolute")
 set(UFO_APP_ID example.ufo.game CACHE STRING "The desktop's name for the game (reverse domain)")
 
-# --- the installed program: the same game, with its data folder relative to its own place -----
-file(RELATIVE_PATH UFO_DATA_FROM_PROGRAM /prefix/${UFO_INSTALL_GAMESDIR} /prefix/${UFO_INSTALL_DATADIR})
+# --- the installed program: the same game, with the place of its data folder -------------------
+ufo_data_from_program(UFO_DATA_FROM_PROGRAM "${UFO_INSTALL_GAMESDIR}" "${UFO_INSTALL_DATADIR}" "${CMAKE_INSTALL_PREFIX}")
 # The program in dist/ (ufo_program), with the data folder's place of the installation.
-add_executable(ufo_installed ${CMAKE_SOURCE_DIR}/backends/common/install_place.cpp)
+add_executable(ufo_installed)
 target_link_libraries(ufo_installed PRIVATE ufo_program)
-target_compile_definitions(ufo_installed PRIVATE UFO_DATA_FROM_PROGRAM="${UFO_DATA_FROM_PROGRAM}")
-set_target_properties(ufo_installed PROPERTIES OUTPUT_NAME ufo RUNTIME_OUTPUT_DIRECTORY
+ufo_wire_program(ufo_installed STORE ${UFO_STORE} DATA_FOLDER INSTALLED DATA_FROM_PROGRAM "${UFO_DATA_FROM_PROGRAM}")
+# Built under another name than the program in dist/, so that `ufo` names that one under every
+# generator (Ninja also takes a program's file name as a target name); installed as ufo.
+set_target_properties(ufo_installed PROPERTIES OUTPUT_NAME ufo-installed RUNTIME_OUTPUT_DIRECTORY
                                                ${CMAKE_BINARY_DIR}/installed)
 
 # --- icons, drawn from the craft's picture ------------------------------------------------------
@@ -52,10 +56,16 @@ configure_file(packaging/ufo.metainfo.xml.in ${UFO_PACKAGING_OUT}/${UFO_APP_ID}.
 # both known only once the prefix is: DESTDIR and cmake --install --prefix may choose another
 # one than the build did. Debian keeps manual pages and changelogs compressed, without a time stamp.
 find_program(UFO_GZIP gzip REQUIRED)
+# The changelog goes into the docs folder, unless a Debian package's own tool puts it there (as
+# changelog.Debian.gz, which is then the name the manual page gives).
+option(UFO_INSTALL_CHANGELOG "Install debian/changelog as the game's changelog" ON)
+set(UFO_DOC_CHANGELOG changelog.gz CACHE STRING "The changelog's name in the docs folder")
 install(CODE "
-  set(UFO_GAME_PATH \"\${CMAKE_INSTALL_PREFIX}/${UFO_INSTALL_GAMESDIR}/ufo\")
-  set(UFO_DOC_DATA_FOLDER \"\${CMAKE_INSTALL_PREFIX}/${UFO_INSTALL_DATADIR}\")
-  set(UFO_DOC_DIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}\")
+  include(\"${CMAKE_SOURCE_DIR}/cmake/install_places.cmake\")
+  ufo_installed_path(UFO_GAME_PATH \"${UFO_INSTALL_GAMESDIR}/ufo\" \"\${CMAKE_INSTALL_PREFIX}\")
+  ufo_installed_path(UFO_DOC_DATA_FOLDER \"${UFO_INSTALL_DATADIR}\" \"\${CMAKE_INSTALL_PREFIX}\")
+  ufo_installed_path(UFO_DOC_DIR \"${CMAKE_INSTALL_DOCDIR}\" \"\${CMAKE_INSTALL_PREFIX}\")
+  set(UFO_DOC_CHANGELOG \"${UFO_DOC_CHANGELOG}\")
   set(UFO_HOMEPAGE \"${UFO_HOMEPAGE}\")
   set(UFO_APP_ID \"${UFO_APP_ID}\")
   set(PROJECT_VERSION \"${PROJECT_VERSION}\")
@@ -63,7 +73,7 @@ install(CODE "
   configure_file(\"${CMAKE_SOURCE_DIR}/packaging/ufo.desktop.in\"
                  \"${UFO_PACKAGING_OUT}/${UFO_APP_ID}.desktop\" @ONLY)
   configure_file(\"${CMAKE_SOURCE_DIR}/packaging/ufo.6.in\" \"${UFO_PACKAGING_OUT}/ufo.6\" @ONLY)
-  foreach(text \"${UFO_PACKAGING_OUT}/ufo.6\" \"${CMAKE_SOURCE_DIR}/packaging/changelog\")
+  foreach(text \"${UFO_PACKAGING_OUT}/ufo.6\" \"${UFO_CHANGELOG_FILE}\")
     get_filename_component(name \"\${text}\" NAME)
     execute_process(COMMAND \"${UFO_GZIP}\" -9nc \"\${text}\"
                     OUTPUT_FILE \"${UFO_PACKAGING_OUT}/\${name}.gz\" RESULT_VARIABLE failed)
@@ -75,7 +85,7 @@ install(CODE "
 # --- what goes where ----------------------------------------------------------------------------
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-install(TARGETS ufo_installed RUNTIME DESTINATION ${UFO_INSTALL_GAMESDIR})
+install(PROGRAMS $<TARGET_FILE:ufo_installed> DESTINATION ${UFO_INSTALL_GAMESDIR} RENAME ufo)
 install(FILES ${UFO_GAME_FILES} DESTINATION ${UFO_INSTALL_DATADIR})
 install(FILES ${UFO_PACKAGING_OUT}/${UFO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${UFO_PACKAGING_OUT}/${UFO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -89,7 +99,9 @@ install(FILES ${UFO_PACKAGING_OUT}/ufo.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/
 # The licence where a Debian system keeps it; the package puts its machine-readable
 # debian/copyright, which holds the same licence, in its place.
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
-install(FILES ${UFO_PACKAGING_OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(UFO_INSTALL_CHANGELOG)
+  install(FILES ${UFO_PACKAGING_OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 
 if(BUILD_TESTING)
   add_subdirectory(${CMAKE_SOURCE_DIR}/tests/package ${CMAKE_BINARY_DIR}/tests/package)

@@ -22,6 +22,12 @@ if(UFO_HAVE_STACK_PROTECTOR)
   add_link_options(-fstack-protector-strong)
 endif()
 
+# -O2, as a distribution builds its programs: -O3's unrolled and widened copies make the exe a
+# third larger for no frame a player sees.
+foreach(language C CXX)
+  string(REPLACE "-O3" "-O2" CMAKE_${language}_FLAGS_RELEASE "${CMAKE_${language}_FLAGS_RELEASE}")
+endforeach()
+
 # Remote desktop sessions need no compatibility shims for a program that does not touch the
 # system's folders or INI files.
 add_link_options(-Wl,--tsaware)

@@ -8,6 +8,7 @@
 #include "platform/recording.h"
 #include "tests/game_start.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -102,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         crc = RecordingCrc(sealed.data() + RecordingHeaderSize, size - RecordingHeaderSize, crc);
         for (int i = 0; i < 4; ++i)
             sealed[RecordingHeaderSize - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
-        Check(sealed.data(), sealed.size());
+        // An input whose checksum was right already has just been tried as it is.
+        if (!std::equal(sealed.begin(), sealed.end(), data)) Check(sealed.data(), sealed.size());
     }
     return 0;
 }

@@ -12,14 +12,28 @@ namespace {
 constexpr const char* Usage = "Usage: ufo [--help | --version | --record FILE | --replay FILE]\n"
                               "       ufo --day [YYYY-MM-DD] [--record FILE]\n";
 
+// What the program reads and where more is told differ between an installed game and the exe in
+// its unpacked zip.
+#ifdef _WIN32
+#define UFO_HELP_FILES                                                                                       \
+    "Land a flying saucer gently on a random landscape. The game reads its palette and its\n"                \
+    "pictures from the folder it is started in, or from the folder of ufo.exe when that one\n"               \
+    "holds no Ufo.pal.\n"
+#define UFO_HELP_MORE                                                                                        \
+    "More: README.txt beside ufo.exe. The zip holds ufo.exe, its palette and pictures,\n"                    \
+    "README.txt, LICENSE.txt and THIRD-PARTY-NOTICES.txt in one folder. Also at\n" UFO_HOMEPAGE "\n"
+#else
+#define UFO_HELP_FILES                                                                                       \
+    "Land a flying saucer gently on a random landscape. The game reads its palette and its\n"                \
+    "pictures from the current directory; when it holds no Ufo.pal, an installed game reads\n"               \
+    "them from its data folder.\n"
+#define UFO_HELP_MORE "More: the manual page (man 6 ufo), and README.md and docs/ at\n" UFO_HOMEPAGE "\n"
+#endif
+
 constexpr const char* Help =
     "Usage: ufo [--help | --version | --record FILE | --replay FILE]\n"
     "       ufo --day [YYYY-MM-DD] [--record FILE]\n"
-    "\n"
-    "Land a flying saucer gently on a random landscape. The game reads its palette and its\n"
-    "pictures from the current directory; when it holds no Ufo.pal, an installed game reads\n"
-    "them from its data folder, and ufo.exe from its own folder.\n"
-    "\n"
+    "\n" UFO_HELP_FILES "\n"
     "  Up, Shift+H      lower thruster: climb\n"
     "  Left, Shift+K    right thruster: drift left\n"
     "  Right, Shift+M   left thruster: drift right\n"
@@ -33,8 +47,7 @@ constexpr const char* Help =
     "  --day DATE       play the landscape of DATE (YYYY-MM-DD, 2000-01-01 to 2099-12-31)\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
-    "\n"
-    "More: the manual page (man 6 ufo), and README.md and docs/ at\n" UFO_HOMEPAGE "\n";
+    "\n" UFO_HELP_MORE;
 
 char Answer[512];
 
@@ -51,9 +64,10 @@ void ShowArgument(const char* argument, char* shown, std::size_t capacity) {
     shown[length] = '\0';
 }
 
-ArgumentsAnswer ReadArguments(int argc, const char* const* argv) {
-    for (int at = 1; at < argc; ++at)
-        if (std::strcmp(argv[at], "--day") == 0) return ReadDayArguments(argc, argv, at);
+namespace {
+
+// The line without --day.
+ArgumentsAnswer ReadPlainArguments(int argc, const char* const* argv) {
     if (argc <= 1) return {true, 0, false, "", nullptr, nullptr};
     if (argc == 3 && std::strcmp(argv[1], "--record") == 0) return {true, 0, false, "", argv[2], nullptr};
     if (argc == 3 && std::strcmp(argv[1], "--replay") == 0) return {true, 0, false, "", nullptr, argv[2]};
@@ -78,6 +92,14 @@ ArgumentsAnswer ReadArguments(int argc, const char* const* argv) {
     ShowArgument(wrong, shown, sizeof shown);
     std::snprintf(Answer, sizeof Answer, "ufo: unexpected argument '%s'\n%s", shown, Usage);
     return {false, 2, true, Answer, nullptr, nullptr};
+}
+
+} // namespace
+
+ArgumentsAnswer ReadArguments(int argc, const char* const* argv) {
+    for (int at = 1; at < argc; ++at)
+        if (std::strcmp(argv[at], "--day") == 0) return ReadDayArguments(argc, argv, at);
+    return ReadPlainArguments(argc, argv);
 }
 
 int AnswerArguments(int argc, const char* const* argv) {
@@ -139,7 +161,7 @@ ArgumentsAnswer ReadDayArguments(int argc, const char* const* argv, int at) {
         if (i != at && !(dated && i == at + 1)) rest.push_back(argv[i]);
     for (std::size_t i = 1; i < rest.size(); ++i)
         if (std::strcmp(rest[i], "--day") == 0) return Refused("ufo: %s is given twice\n", "--day");
-    ArgumentsAnswer answer = ReadArguments(static_cast<int>(rest.size()), rest.data());
+    ArgumentsAnswer answer = ReadPlainArguments(static_cast<int>(rest.size()), rest.data());
     // A recorded game plays the landscape it was recorded on.
     if (answer.ReplayFrom != nullptr)
         return Refused("ufo: --day and %s do not go together: a recorded game keeps its own landscape\n",

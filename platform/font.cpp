@@ -2,6 +2,13 @@
 
 #include <array>
 
+namespace font_detail {
+// Never defined and not constant: reached while the font is worked out, they stop the build with
+// their names.
+void GlyphRowsHoldOnlyXAndDot();
+void GlyphRowsAreEightCharactersLong();
+} // namespace font_detail
+
 namespace {
 
 struct GlyphSource {
@@ -21,10 +28,10 @@ constexpr std::array<std::array<std::uint8_t, 8>, 256> BuildFont() {
             std::uint8_t line = 0;
             for (int column = 0; column < 8; ++column) {
                 const char cell = glyph.Rows[row][column];
-                if (cell != 'X' && cell != '.') throw "glyph rows hold only 'X' and '.'";
+                if (cell != 'X' && cell != '.') font_detail::GlyphRowsHoldOnlyXAndDot();
                 if (cell == 'X') line |= static_cast<std::uint8_t>(0x80 >> column);
             }
-            if (glyph.Rows[row][8] != '\0') throw "glyph rows are 8 characters long";
+            if (glyph.Rows[row][8] != '\0') font_detail::GlyphRowsAreEightCharactersLong();
             bits[glyph.Code][row] = line;
         }
     return bits;

@@ -185,7 +185,7 @@ void FillPoly(int count, const PointType* points) {
     // Scan lines through pixel centres; each edge counts on the half-open span of its rows.
     constexpr int MaxCorners = 16;
     for (int y = top; y <= bottom; ++y) {
-        double crossings[MaxCorners];
+        double crossings[MaxCorners] = {};
         int found = 0;
         for (int i = 0; i < count && found < MaxCorners; ++i) {
             const PointType a = points[i];
@@ -198,8 +198,10 @@ void FillPoly(int count, const PointType* points) {
         }
         std::sort(crossings, crossings + found);
         for (int i = 0; i + 1 < found; i += 2) {
-            const int from = static_cast<int>(crossings[i] + 0.5);
-            const int to = static_cast<int>(crossings[i + 1] + 0.5);
+            // Adding a half and cutting off rounds every crossing on the screen to the nearest
+            // pixel; one left of it at most reaches the first column, as the fill always drew.
+            const int from = static_cast<int>(crossings[i] + 0.5);   // NOLINT(bugprone-incorrect-roundings)
+            const int to = static_cast<int>(crossings[i + 1] + 0.5); // NOLINT(bugprone-incorrect-roundings)
             FillRect(from, y, to, y, State.FillColor);
         }
     }

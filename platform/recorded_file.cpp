@@ -14,6 +14,7 @@ namespace {
 constexpr int RefusedCode = 2;
 
 std::string RecordPath;
+FileStamp FoundAtStart; // what stood at RecordPath when the game began
 
 int Refuse(const char* format, const char* path, const char* why) {
     char shown[121];
@@ -26,9 +27,17 @@ int Refuse(const char* format, const char* path, const char* why) {
 
 bool WriteRecording(const std::vector<std::uint8_t>& bytes) {
     const char* why = "";
-    if (WriteFileReplacing(RecordPath.c_str(), bytes, why)) return true;
-    Refuse("ufo: the game could not be kept in '%s': %s\n", RecordPath.c_str(), why);
-    return false;
+    // Another game recording to the same name, say, that ended first.
+    const FileStamp now = StampOf(RecordPath.c_str());
+    if (!WriteFileReplacing(RecordPath.c_str(), bytes, why)) {
+        Refuse("ufo: the game could not be kept in '%s': %s\n", RecordPath.c_str(), why);
+        return false;
+    }
+    if (now.Exists && !(now == FoundAtStart))
+        Refuse("ufo: '%s' %s\n", RecordPath.c_str(),
+               "was written by another program while this game was played; this game's recording "
+               "replaced it");
+    return true;
 }
 
 } // namespace
@@ -36,7 +45,8 @@ bool WriteRecording(const std::vector<std::uint8_t>& bytes) {
 int RecordToFile(const char* path) {
     const char* why = "";
     // Refused before the game, so that nobody plays a landing that cannot be kept.
-    if (!CanWriteFile(path, why)) return Refuse("ufo: cannot record into '%s': %s\n", path, why);
+    if (!CanWriteFile(path, FoundAtStart, why))
+        return Refuse("ufo: cannot record into '%s': %s\n", path, why);
     RecordPath = path;
     StartRecording(WriteRecording);
     return -1;

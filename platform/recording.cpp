@@ -25,6 +25,9 @@ constexpr Text ReplayTitle = Cp437("Ufo - visszajátszás");
 constexpr Text ReplayOverTitle = Cp437("Ufo - visszajátszás vége (kilépés: Esc vagy Enter)");
 constexpr Text PlainTitle = Cp437("Ufo");
 
+// A recording that contradicts itself ends as one that cannot be read does.
+constexpr int DamagedCode = 2;
+
 // A game taking a key in every frame for an hour stays within the first reservation.
 constexpr std::size_t ReadsReserved = 1u << 16;
 
@@ -132,7 +135,7 @@ void WatchViewer() {
                       static_cast<unsigned>(Recorder.Frame));
         BackendWriteDiagnostic(line);
     }
-    ReplayEnds(Recorder.Kept.ExitCode);
+    ShowReplayEnd(Recorder.Kept.ExitCode);
 }
 
 bool ReadDue() {
@@ -207,8 +210,9 @@ std::vector<std::uint8_t> EncodeRecording(const Recording& recording) {
 
 RecordingProblem DecodeRecording(const std::uint8_t* bytes, std::size_t size, Recording& recording) {
     if (size < sizeof Magic) {
-        return size > 0 && std::memcmp(bytes, Magic, size) == 0 ? RecordingProblem::Truncated
-                                                                : RecordingProblem::NotARecording;
+        // An empty file ends before its header, as one cut short anywhere in it does.
+        return size == 0 || std::memcmp(bytes, Magic, size) == 0 ? RecordingProblem::Truncated
+                                                                 : RecordingProblem::NotARecording;
     }
     if (std::memcmp(bytes, Magic, sizeof Magic) != 0) return RecordingProblem::NotARecording;
     if (size > RecordingMaxBytes) return RecordingProblem::TooLarge;
@@ -376,6 +380,22 @@ std::uint8_t ReplayNextKey() {
 }
 
 void ReplayEnds(int exitCode) {
+    // The game ended by itself: where and how the recorded one ended, the header says. A header
+    // that says otherwise was changed after the game, or the game was.
+    if (exitCode != Recorder.Kept.ExitCode || Recorder.Frame != Recorder.Kept.Frames) {
+        char line[240];
+        std::snprintf(line, sizeof line,
+                      "ufo: the recording says its game ended at frame %u with exit code %d, but it ended "
+                      "at frame %u with %d; the recording is damaged\n",
+                      static_cast<unsigned>(Recorder.Kept.Frames), static_cast<int>(Recorder.Kept.ExitCode),
+                      static_cast<unsigned>(Recorder.Frame), exitCode);
+        BackendWriteDiagnostic(line);
+        exitCode = DamagedCode;
+    }
+    ShowReplayEnd(exitCode);
+}
+
+void ShowReplayEnd(int exitCode) {
     if (Recorder.Hold) {
         BackendShowEnded(ReplayOverTitle.CStr());
         for (;;) {

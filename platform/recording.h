@@ -76,5 +76,8 @@ void RecordingNoteAvailable(bool available);
 void RecordingNoteKey(std::uint8_t code);
 bool ReplayKeyAvailable();
 std::uint8_t ReplayNextKey();
-// The replayed game ended by itself with this code.
+// The replayed game ended by itself with this code: checked against the recording's own frames
+// and exit code, a disagreement ending with 2.
 [[noreturn]] void ReplayEnds(int exitCode);
+// The replay is over, ending with this code: the last picture stays when it is held.
+[[noreturn]] void ShowReplayEnd(int exitCode);

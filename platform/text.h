@@ -87,6 +87,11 @@ constexpr char32_t DecodeUtf8(std::string_view bytes, std::size_t& at) {
     }
     return ch;
 }
+// Never defined and not constant: reached while a constant is worked out, it stops the build and
+// the compiler's message names it. (A throw would too, but the Windows exe is built without
+// exceptions.)
+void CharacterMissingFromCodePage437();
+
 } // namespace text_detail
 
 constexpr int UnicodeToCp437(char32_t ch) {
@@ -116,7 +121,7 @@ consteval Text Cp437(const char* utf8) {
     std::size_t at = 0;
     while (at < source.size()) {
         const int code = UnicodeToCp437(text_detail::DecodeUtf8(source, at));
-        if (code < 0) throw "character missing from code page 437";
+        if (code < 0) text_detail::CharacterMissingFromCodePage437();
         const char byte[1] = {static_cast<char>(code)};
         text += std::string_view(byte, 1);
     }

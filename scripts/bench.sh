@@ -2,15 +2,30 @@
 # Builds the benchmarks in build-bench and prints every figure with the machine it ran on: the
 # game's own work per frame (headless), the loading of pictures, heap allocations per frame, and,
 # under a private Xvfb, the frame period in the real window and the CPU use while the game waits
-# for a key.
+# for a key; then the exe under Wine beside the least Windows program that shows a DIB every
+# 10 ms (bench/wine_bench.py). What it prints is kept in docs/bench/bench.txt, where the figures
+# in docs/ are read from (the docs test checks them against it).
 # Usage: scripts/bench.sh [frames measured in the window, default 2000]
-#        CPU_SECONDS=5 sets how long each wait is measured.
+#        CPU_SECONDS=5 sets how long each wait is measured; UFO_BENCH_SHORT=1 measures briefly
+#        (500 frames, 2 s waits, one round under Wine) and keeps its output in build-bench/ only.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-bench"
 frames="${1:-2000}"
 cpu_seconds="${CPU_SECONDS:-5}"
+wine_rounds=3
+out="$root/docs/bench/bench.txt"
+if [ -n "${UFO_BENCH_SHORT:-}" ]; then
+  frames="${1:-500}"
+  cpu_seconds="${CPU_SECONDS:-2}"
+  wine_rounds=1
+  out="$build/bench.txt"
+fi
+mkdir -p "$(dirname "$out")" "$build"
+exec > >(tee "$out")
 
+"$root/scripts/setup.sh" play
+"$root/scripts/need_packages.sh" libx11-dev python3 xvfb xdotool x11-utils
 cd "$root"
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$(nproc)" --target frame_bench frame_bench_memory folder_bench folder_bench_portable window_bench ufo game_files >/dev/null
@@ -85,3 +100,9 @@ cmake --build --preset bench -j "$(nproc)" --target e2e_game send_close stand_in
   key_flood >/dev/null
 ctest --test-dir "$build" -R '^e2e\.hostile\.Floods$' -V 2>&1 |
   grep -E 'kB over a flood|(resize|expose)s in [0-9.]+ s:' | sed 's/^[0-9]*: //'
+
+echo "== the exe under Wine beside the least Windows program that shows a DIB every 10 ms"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$(nproc)" --target ufo window_bench win32_reference game_files >/dev/null
+python3 "$root/bench/wine_bench.py" --dist "$root/build-windows/dist" --bench-dir "$root/build-windows/bench" \
+  --seconds "$cpu_seconds" --rounds "$wine_rounds" --frames "$frames"

@@ -11,11 +11,28 @@
 # reference page at the same size, and Lighthouse's four scores and layout shift on a phone and a
 # desktop. UFO_BENCH=flight measures only the flight, UFO_BENCH=slow only the start from the slow
 # server, UFO_BENCH=scales only the three scales; UFO_WEB_ENGINES="firefox" only those engines.
-# Usage: scripts/bench_web.sh [frames, default 2000]   (after scripts/test_web.sh installed what it needs)
+# In every engine also the frames a second with a key tapped every 60 ms (the keys that keep the
+# craft aloft), the CPU in flight at the three sizes beside the reference page, and the CPU and
+# wake-ups at rest (the start prompt) beside an empty page. What it prints is kept in
+# docs/bench/bench_web.txt, where the figures in docs/ are read from; UFO_BENCH_SHORT=1 measures
+# one round of the flight and the rest only and keeps its output in the build folder.
+# Usage: scripts/bench_web.sh [frames, default 2000]   (installs what it needs first)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${UFO_WEB_BUILD:-$root/build-web}"
+# The browsers and what drives them, as scripts/test_web.sh installs them; no browser is downloaded.
+packages=(emscripten chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb xdotool python3 cmake ninja-build)
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
+"$root/scripts/need_packages.sh" "${packages[@]}"
 "$root/scripts/web.sh" --build-only "$build" >/dev/null
+out="$root/docs/bench/bench_web.txt"
+if [ -n "${UFO_BENCH_SHORT:-}" ]; then
+  export UFO_BENCH=flight UFO_BENCH_ROUNDS=1
+  out="$build/bench_web.txt"
+fi
+mkdir -p "$(dirname "$out")"
+exec > >(tee "$out")
 cd "$root/tests/web"
 [ -d node_modules ] || PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 echo "== machine"

@@ -7,8 +7,11 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build-windows}"
-"$root/scripts/need_packages.sh" cmake make g++ mingw-w64 python3
+"$root/scripts/need_packages.sh" cmake ninja-build make g++ mingw-w64 python3
 # The tests need Wine to run; scripts/test_windows.sh builds and runs them.
 "$root/scripts/build.sh" "$build" --preset windows-game
-# The build packs the zip too; ufo.exe.debug, beside it, is ufo.exe's debug information.
-ls -l "$build/dist/ufo.exe" "$build"/ufo-*-windows.zip "$build/ufo.exe.debug"
+# The build packs the zip too; ufo.exe.debug, beside it, is ufo.exe's debug information. The sizes
+# as built, which docs/windows.md gives.
+for made in "$build/dist/ufo.exe" "$build"/ufo-*-windows.zip "$build/ufo.exe.debug"; do
+  echo "$(basename "$made"): $(stat -c %s "$made") bytes"
+done

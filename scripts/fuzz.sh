@@ -8,16 +8,22 @@
 # Usage: scripts/fuzz.sh [seconds per target]     (default 15, or FUZZ_SECONDS)
 # A longer campaign, an hour per target, each in one process (FUZZ_FORK=8 spreads each over 8):
 #   FUZZ_SECONDS=3600 scripts/fuzz.sh
+# UFO_FUZZ_BUILD=<folder> fuzzes the targets already in <folder>/fuzz/ without building them, and
+# UFO_FUZZ_TARGETS="load_bitmap read_recording" only those.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-${FUZZ_SECONDS:-15}}"
 fork="${FUZZ_FORK:-0}"
-build="$root/build-fuzz"
-targets=(load_bitmap load_palette load_faults large_bitmap read_recording posix_names posix_names_portable)
+build="${UFO_FUZZ_BUILD:-$root/build-fuzz}"
+read -r -a targets <<<"${UFO_FUZZ_TARGETS:-load_bitmap load_palette load_faults large_bitmap read_recording posix_names posix_names_portable}"
 
 cd "$root"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+if [ -z "${UFO_FUZZ_BUILD:-}" ]; then
+  "$root/scripts/need_packages.sh" clang cmake ninja-build python3
+  # The fuzzers' run-time comes with the version of whichever clang the system's default is.
+  "$root/scripts/need_packages.sh" "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
+  "$root/scripts/build.sh" "$build" --preset fuzz -- --target "${targets[@]/#/fuzz_}"
+fi
 
 findings="$(mktemp -d "${TMPDIR:-/tmp}/ufo-fuzz.XXXXXX")"
 # One target a core, side by side: each has its own folder, and the store's its own scratch folder.
@@ -36,6 +42,7 @@ fuzz_one() { # target
   # The store's target makes and removes files all the time: in memory where there is room.
   local scratch="${TMPDIR:-/tmp}"
   [ "$seeds" = posix_names ] && [ -d /dev/shm ] && [ -w /dev/shm ] && scratch=/dev/shm
+  # A target that fails counts whether or not it left an input behind.
   TMPDIR="$scratch" "$build/fuzz/fuzz_$target" "${options[@]}" "$work/corpus" "$root/fuzz/corpus/$seeds" \
     "$root/fuzz/regressions/$seeds" >"$work/log" 2>&1 || broke=1
   local found
@@ -52,8 +59,12 @@ done
 wait
 failed=()
 for target in "${targets[@]}"; do
-  # The last progress line says how many inputs ran and what they covered.
-  echo "$target: $(grep -E '^#[0-9]+' "$findings/$target/log" | tail -n 1 || true)"
+  # How many inputs ran, how fast, and what the last progress line says they covered.
+  log="$findings/$target/log"
+  runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" 2>/dev/null | tail -n 1)"
+  rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" 2>/dev/null | tail -n 1)"
+  covered="$(grep -E '^#[0-9]+' "$log" 2>/dev/null | tail -n 1 | grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [^ ]+' || true)"
+  printf '%-22s %8s inputs, %6s a second; %s\n' "$target:" "${runs:-?}" "${rate:-?}" "${covered:-no progress line}"
   [ "$(cat "$findings/$target/broke" 2>/dev/null || echo 1)" -eq 0 ] || failed+=("$target")
 done
 

@@ -31,17 +31,22 @@ suite() { # title engine test-file...
   return $status
 }
 engines=" ${UFO_WEB_ENGINES:-chromium firefox webkit} "
-page_in() { [[ "$engines" != *" $1 "* ]] || suite "the page in $1" "$1" page.test.js device.test.js day.test.js; }
+page_in() { [[ "$engines" != *" $1 "* ]] || suite "the page in $1" "$1" page.test.js device.test.js edges.test.js day.test.js; }
 lane_one() {
   local failed=0
   page_in firefox || failed=1
   page_in webkit || failed=1
   # Shared games: links replayed to the shelf's pictures, in Chromium.
   suite "shared games in chromium" chromium replay.test.js || failed=1
+  # Slow, silent and lost networks, in Chromium's context as the deployments; a pad held through
+  # the end; the waiting page's busy time, which only Chromium's protocol tells.
+  suite "the page on real networks, at its end and waiting, in chromium" chromium network.test.js endings.test.js idle.test.js || failed=1
   return $failed
 }
 lane_two() {
   local failed=0
+  # No browser: the share link's reading and writing, and the same page from any build folder.
+  suite "the share link and the build's bytes" chromium share_link.test.js build.test.js || failed=1
   page_in chromium || failed=1
   # A deployment is damaged and mended the same way whatever the engine: Chromium's context takes
   # the server's faults, the going offline and the worker's storage.

@@ -10,7 +10,7 @@ build="${1:-$root/build-windows}"
 frames="${WINDOW_BENCH_FRAMES:-2000}"
 
 if [ -z "${UFO_WINE_PREFIX_OF_RUN:-}" ]; then
-  "$root/scripts/need_packages.sh" cmake make g++ mingw-w64 wine wine64 googletest xvfb xdotool x11-apps \
+  "$root/scripts/need_packages.sh" cmake ninja-build make g++ mingw-w64 wine wine64 googletest xvfb xdotool x11-apps \
     x11-utils zip libx11-dev python3
   # The build lists the headless tests by running them, and CTest runs them: all in one prefix,
   # without a display. The window test makes its own under its X server.

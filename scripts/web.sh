@@ -15,9 +15,25 @@ case "$port" in
   '' | *[!0-9]*) echo "web.sh: PORT must be a number" >&2; exit 2 ;;
 esac
 
+packages=(emscripten cmake ninja-build python3)
+command -v node >/dev/null || packages+=(nodejs)
+"$root/scripts/need_packages.sh" "${packages[@]}"
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
 # The build finds the Node.js modules that emcc's script optimiser needs (UFO_NODE_MODULES).
-emcmake cmake -S "$root" -B "$build" --preset web >/dev/null
+if ! emcmake cmake -S "$root" -B "$build" --preset web >"$log" 2>&1; then
+  # CMake cannot change a folder's generator, and the preset names Ninja.
+  if grep -q 'Does not match the generator used previously' "$log"; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+    emcmake cmake -S "$root" -B "$build" --preset web >"$log" 2>&1 ||
+      { cat "$log" >&2; exit 1; }
+  else
+    cat "$log" >&2
+    exit 1
+  fi
+fi
 cmake --build "$build" -j "$(nproc)"
+rm -f "$log"
 $build_only && exit 0
 
 echo "The game: http://127.0.0.1:$port/ (Ctrl+C stops the server)"

@@ -49,6 +49,26 @@ TEST(Arguments, OnlyHelpAndVersionAnswerAndEverythingElseIsAUsageError) {
     }
 }
 
+// The help sends the player to the texts this platform's game comes with: the exe's zip holds
+// README.txt and no manual page.
+TEST(Arguments, TheHelpNamesTheTextsThatComeWithTheGame) {
+    const char* argv[] = {"ufo", "--help"};
+    const std::string help = ReadArguments(2, argv).Text;
+#ifdef _WIN32
+    const std::vector<std::string> named = {"README.txt", "LICENSE.txt", "THIRD-PARTY-NOTICES.txt",
+                                            "ufo.exe"};
+    const std::vector<std::string> absent = {"man 6", "manual page", "README.md", "docs/", "data folder"};
+#else
+    const std::vector<std::string> named = {"man 6 ufo", "README.md", "docs/", "data folder"};
+    const std::vector<std::string> absent = {"README.txt", "ufo.exe"};
+#endif
+    for (const std::string& text : named)
+        EXPECT_NE(help.find(text), std::string::npos) << text << "\n" << help;
+    for (const std::string& text : absent)
+        EXPECT_EQ(help.find(text), std::string::npos) << text << "\n" << help;
+    EXPECT_NE(help.find("\nhttps://"), std::string::npos) << help;
+}
+
 // Every control byte, and DEL, is shown as '?'; the bytes around them are shown as they are.
 TEST(Arguments, ControlBytesInAnArgumentAreShownAsQuestionMarks) {
     for (int byte = 0x01; byte <= 0xFF; ++byte) {

@@ -15,11 +15,24 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <grp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -90,7 +103,7 @@ TEST(RecordingFile, RefusesWhatIsNoWholeRecordingOfThisFormat) {
         std::vector<std::uint8_t> Bytes;
         RecordingProblem Problem;
     } cases[] = {
-        {"an empty file", {}, RecordingProblem::NotARecording},
+        {"an empty file", {}, RecordingProblem::Truncated},
         {"a picture", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, RecordingProblem::NotARecording},
         {"a text", std::vector<std::uint8_t>(100, 'a'), RecordingProblem::NotARecording},
         {"text-mode line ends", with([](auto& b) { b.erase(b.begin() + 6); }),
@@ -304,6 +317,43 @@ TEST(RecordAndReplay, ARecordingThatDoesNotFitTheGameEndsTheReplay) {
     }
 }
 
+// A header edited after the game, its checksum made right again: the replay, which ends where the
+// game itself ends, finds that the header says otherwise.
+TEST(RecordAndReplay, AHeaderThatDisagreesWithTheReplayEndsWithCode2) {
+    const struct {
+        const char* What;
+        std::size_t At;
+        std::int64_t Change;
+    } edits[] = {
+        {"an exit code of 7", 38, 7},
+        {"a thousand frames more", 34, 1000},
+        {"a frame more", 34, 1},
+    };
+    for (const char* game : {"esc_in_flight", "landing_pad_3", "crash_left"}) {
+        const std::vector<std::uint8_t> kept =
+            ReadBytes(fs::path(UFO_REPLAYS_DIR) / (std::string(game) + ".ufo"));
+        for (const auto& edit : edits) {
+            std::vector<std::uint8_t> bytes = kept;
+            const std::uint32_t was =
+                static_cast<std::uint32_t>(bytes[edit.At] | bytes[edit.At + 1] << 8 |
+                                           bytes[edit.At + 2] << 16 | bytes[edit.At + 3] << 24);
+            Put32(bytes, edit.At,
+                  edit.At == 38 ? static_cast<std::uint32_t>(edit.Change)
+                                : was + static_cast<std::uint32_t>(edit.Change));
+            bytes = Resealed(bytes);
+            Recording recording;
+            ASSERT_EQ(DecodeRecording(bytes.data(), bytes.size(), recording), RecordingProblem::None);
+            Scenario replay;
+            replay.Replay = recording;
+            const Outcome outcome = RunScenario(replay);
+            EXPECT_EQ(outcome.How, Outcome::Ending::Exited) << game << ", " << edit.What;
+            EXPECT_EQ(outcome.ExitCode, 2) << game << ", " << edit.What;
+            EXPECT_NE(outcome.Diagnostic.find("the recording is damaged"), std::string::npos)
+                << game << ", " << edit.What << ": " << outcome.Diagnostic;
+        }
+    }
+}
+
 class ScratchFolder {
   public:
     ScratchFolder()
@@ -372,6 +422,10 @@ TEST(RecordedFile, FilesThatCannotBeUsedAreRefusedWithExitCode2) {
     }
     const fs::path large = scratch.Path() / "large.ufo";
     fs::resize_file((std::ofstream(large) << "UFOREC\r\n", large), RecordingMaxBytes + 1);
+    const fs::path empty = scratch.Path() / "empty.ufo";
+    std::ofstream{empty};
+    const fs::path aFile = scratch.Path() / "notes.txt";
+    std::ofstream(aFile) << "a file, not a folder\n";
     const struct {
         const char* Option;
         fs::path File;
@@ -382,8 +436,17 @@ TEST(RecordedFile, FilesThatCannotBeUsedAreRefusedWithExitCode2) {
         {"--replay", notRecording, "not a recorded game"},
         {"--replay", cut, "cut short"},
         {"--replay", large, "too large"},
+        {"--replay", empty, "cut short"},
         {"--record", scratch.Path() / "no-such-folder" / "game.ufo", "its folder does not exist"},
         {"--record", scratch.Path(), "it is a folder"},
+        {"--record", scratch.Path() / "game.ufo/", "a name ending in '/' names a folder"},
+        {"--record", aFile / "game.ufo", "its folder is a file, not a folder"},
+#ifndef _WIN32
+        {"--replay", "/dev/null", "it is a device"},
+        {"--record", aFile / "more" / "game.ufo", "a part of its folder is a file"},
+        // The name fits, the temporary name beside it does not.
+        {"--record", scratch.Path() / (std::string(250, 'n') + ".ufo"), "File name too long"},
+#endif
     };
     for (const auto& c : cases) {
         ResetEverything();
@@ -393,6 +456,216 @@ TEST(RecordedFile, FilesThatCannotBeUsedAreRefusedWithExitCode2) {
         EXPECT_EQ(AnswerArguments(3, argv), 2) << c.Option << " " << file;
         EXPECT_NE(HeadlessResult().Diagnostic.find(c.Says), std::string::npos) << HeadlessResult().Diagnostic;
         EXPECT_FALSE(Replaying() || RecordingOn()) << c.Option << " " << file;
+    }
+}
+
+#ifndef _WIN32
+// What stands at a path, as far as a refusal must leave it: its kind, which file it is, its size
+// and where a link leads.
+struct Standing {
+    mode_t Kind = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    std::string LeadsTo;
+    bool operator==(const Standing&) const = default;
+};
+
+Standing StandingAt(const fs::path& path) {
+    struct stat status {};
+    Standing standing;
+    if (lstat(path.c_str(), &status) != 0) return standing;
+    standing = {static_cast<mode_t>(status.st_mode & S_IFMT), status.st_ino, status.st_size, ""};
+    if (S_ISLNK(status.st_mode)) standing.LeadsTo = fs::read_symlink(path).string();
+    return standing;
+}
+
+// Asks for a recording into target and checks that it is refused before the game, names the
+// file and says why, and leaves whatever stands there and in its folder as it was.
+void ExpectRecordRefused(const fs::path& target, const char* says, const char* what) {
+    const Standing before = StandingAt(target);
+    const std::vector<std::string> folderBefore = FilesIn(target.parent_path());
+    ResetEverything();
+    HeadlessStart({});
+    const std::string file = target.string();
+    const char* argv[] = {"ufo", "--record", file.c_str()};
+    EXPECT_EQ(AnswerArguments(3, argv), 2) << what;
+    const std::string said = HeadlessResult().Diagnostic;
+    EXPECT_NE(said.find("cannot record into '" + file + "'"), std::string::npos) << what << ": " << said;
+    EXPECT_NE(said.find(says), std::string::npos) << what << ": " << said;
+    EXPECT_FALSE(RecordingOn()) << what;
+    EXPECT_TRUE(StandingAt(target) == before) << what << " was changed";
+    EXPECT_EQ(FilesIn(target.parent_path()), folderBefore) << what << ": a file was left beside it";
+}
+
+TEST(RecordedFile, RecordRefusesWhatIsNoPlainFileAndLeavesItAsItWas) {
+    ScratchFolder scratch;
+    const fs::path pipe = scratch.Path() / "pipe.ufo";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    const fs::path kept = scratch.Path() / "kept.ufo";
+    std::ofstream(kept) << "a file of the player's\n";
+    const fs::path link = scratch.Path() / "link.ufo";
+    fs::create_symlink(kept, link);
+    const fs::path dangling = scratch.Path() / "dangling.ufo";
+    fs::create_symlink(scratch.Path() / "nowhere.ufo", dangling);
+    ExpectRecordRefused(pipe, "it is a named pipe", "a named pipe");
+    ExpectRecordRefused(link, "it is a symbolic link", "a link to a file");
+    ExpectRecordRefused(dangling, "it is a symbolic link", "a link to nothing");
+    EXPECT_EQ(ReadBytes(kept).size(), std::string("a file of the player's\n").size());
+}
+
+// Runs what in a child process, as the user uid when it is not 0, and gives the code it ended
+// with and what it wrote; -1 when it had not ended after far longer than any refusal takes.
+struct ChildEnd {
+    int Code = -1;
+    std::string Said;
+};
+ChildEnd InChild(const std::function<int()>& what, uid_t uid = 0) {
+    int channel[2];
+    if (pipe(channel) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        if (uid != 0 && (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0)) _exit(99);
+        const int code = what();
+        const std::string said = HeadlessResult().Diagnostic;
+        if (write(channel[1], said.data(), said.size()) < 0) _exit(98);
+        _exit(code & 0xFF);
+    }
+    close(channel[1]);
+    ChildEnd end;
+    std::string said;
+    pollfd wait{channel[0], POLLIN, 0};
+    constexpr int GivesUpAfterMs = 30000;
+    bool waited = false; // the child's end of the pipe closes when it exits
+    for (;;) {
+        if (poll(&wait, 1, GivesUpAfterMs) <= 0) break;
+        char chunk[512];
+        const ssize_t count = read(channel[0], chunk, sizeof chunk);
+        if (count <= 0) {
+            waited = true;
+            break;
+        }
+        said.append(chunk, static_cast<std::size_t>(count));
+    }
+    close(channel[0]);
+    int status = 0;
+    if (!waited) kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    if (!waited) return {-1, said};
+    end.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    end.Said = said;
+    return end;
+}
+
+int AskFor(const char* option, const std::string& file) {
+    ResetEverything();
+    HeadlessStart({});
+    const char* argv[] = {"ufo", option, file.c_str()};
+    return AnswerArguments(3, argv);
+}
+
+// Opening a named pipe for reading waits for a writer: a replay must not open it.
+TEST(RecordedFile, ReplayRefusesAPipeOrASocketAtOnce) {
+    ScratchFolder scratch;
+    const fs::path pipe = scratch.Path() / "pipe.ufo";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    const fs::path socketFile = scratch.Path() / "socket.ufo";
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketFile.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    const struct {
+        fs::path File;
+        const char* Says;
+    } cases[] = {{pipe, "it is a named pipe"}, {socketFile, "it is a socket"}};
+    for (const auto& c : cases) {
+        const ChildEnd end = InChild([&c] { return AskFor("--replay", c.File.string()); });
+        EXPECT_EQ(end.Code, 2) << c.File << (end.Code == -1 ? ": the replay waited on it" : "");
+        EXPECT_NE(end.Said.find(c.Says), std::string::npos) << end.Said;
+    }
+    close(listener);
+}
+
+bool AsRoot() {
+    return geteuid() == 0;
+}
+
+TEST(RecordedFile, AsRootRecordRefusesADeviceNode) {
+    if (!AsRoot()) GTEST_SKIP() << "making a device node needs root";
+    ScratchFolder scratch;
+    // The node of the system's null device, made where nothing else uses it.
+    const fs::path node = scratch.Path() / "null.ufo";
+    if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "this system lets no device node be made here: " << std::strerror(errno);
+    ExpectRecordRefused(node, "it is a device", "a device node");
+}
+
+// In a sticky folder only a file's owner may replace it: another user's recording there is refused
+// before the game, not found out after it.
+TEST(RecordedFile, AsRootAnotherUsersFileInAStickyFolderIsRefusedBeforeTheGame) {
+    if (!AsRoot()) GTEST_SKIP() << "playing as two other users needs root";
+    constexpr uid_t Owner = 65534;
+    constexpr uid_t Player = 4242;
+    ScratchFolder scratch;
+    fs::permissions(scratch.Path(), static_cast<fs::perms>(01777));
+    const auto ownedBy = [&scratch](const char* name, uid_t uid) {
+        const fs::path file = scratch.Path() / name;
+        std::ofstream(file) << "someone's game\n";
+        EXPECT_EQ(chown(file.c_str(), uid, uid), 0);
+        return file.string();
+    };
+    const struct {
+        const char* What;
+        std::string File;
+        int Code;
+    } cases[] = {
+        {"another user's file", ownedBy("other.ufo", Owner), 2},
+        {"the player's own file", ownedBy("own.ufo", Player), 255},
+        {"a new name", (scratch.Path() / "new.ufo").string(), 255},
+    };
+    for (const auto& c : cases) {
+        const Standing before = StandingAt(c.File);
+        const ChildEnd end = InChild([&c] { return AskFor("--record", c.File); }, Player);
+        EXPECT_EQ(end.Code, c.Code) << c.What << ": " << end.Said;
+        if (c.Code == 2) {
+            EXPECT_NE(end.Said.find("it belongs to another user"), std::string::npos)
+                << c.What << ": " << end.Said;
+        }
+        EXPECT_TRUE(StandingAt(c.File) == before) << c.What << " was changed";
+    }
+    EXPECT_EQ(FilesIn(scratch.Path()).size(), 2u) << "a temporary file was left";
+}
+
+#endif
+
+// Two games recording to one name: the one that ends later keeps its game, and says that it
+// replaced the other's.
+TEST(RecordedFile, TheLaterOfTwoGamesOnOneNameSaysItReplacedTheOthersFile) {
+    ScratchFolder scratch;
+    const fs::path file = scratch.Path() / "game.ufo";
+    for (const bool otherGameWrote : {false, true}) {
+        std::ofstream(file) << "an older game\n";
+        ResetEverything();
+        HeadlessStart({});
+        const std::string name = file.string();
+        const char* record[] = {"ufo", "--record", name.c_str()};
+        ASSERT_EQ(AnswerArguments(3, record), -1);
+        if (otherGameWrote) {
+            // As the other game keeps its own: a new file renamed over the name.
+            const fs::path other = scratch.Path() / "other.tmp";
+            std::ofstream(other) << "the other game\n";
+            fs::rename(other, file);
+        }
+        const Outcome outcome = RunRoutine([] { BackendExit(0); });
+        EXPECT_EQ(outcome.ExitCode, 0);
+        const std::vector<std::uint8_t> bytes = ReadBytes(file);
+        Recording recording;
+        EXPECT_EQ(DecodeRecording(bytes.data(), bytes.size(), recording), RecordingProblem::None);
+        EXPECT_EQ(HeadlessResult().Diagnostic.find("this game's recording replaced it") != std::string::npos,
+                  otherGameWrote)
+            << HeadlessResult().Diagnostic;
     }
 }
 
@@ -412,6 +685,20 @@ TEST(RecordedFile, AGameThatCannotBeKeptEndsWithAnErrorCode) {
         EXPECT_EQ(outcome.ExitCode, gameCode == 0 ? 1 : gameCode);
         EXPECT_NE(HeadlessResult().Diagnostic.find("could not be kept"), std::string::npos);
     }
+#ifndef _WIN32
+    // A named pipe put at the name while the game ran stays a pipe.
+    fs::create_directories(folder);
+    ResetEverything();
+    HeadlessStart({});
+    const char* record[] = {"ufo", "--record", file.c_str()};
+    ASSERT_EQ(AnswerArguments(3, record), -1);
+    ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+    const Outcome outcome = RunRoutine([] { BackendExit(0); });
+    EXPECT_EQ(outcome.ExitCode, 1);
+    EXPECT_NE(HeadlessResult().Diagnostic.find("could not be kept"), std::string::npos);
+    EXPECT_TRUE(fs::is_fifo(file)) << "the pipe was replaced";
+    EXPECT_EQ(FilesIn(folder).size(), 1u) << "a temporary file was left";
+#endif
 }
 
 // The shelf: every recorded game replays to its own last picture and exit code.

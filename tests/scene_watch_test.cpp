@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -163,6 +164,29 @@ TEST(SceneWatch, FollowsTheGameThroughACrashAndALanding) {
             SceneAtKeyWait(watch, ScreenTexts.Writes);
             EXPECT_EQ(static_cast<int>(watch.Scene), static_cast<int>(GameScene::Crashed));
         }
+    }
+}
+
+// However little room the caller gives, the lines end inside it and nothing beyond is written.
+TEST(ScreenTexts, TheLinesFitAnyRoomGiven) {
+    StartGraphics();
+    OutTextXY(0, 0,
+              MakeText("\x9A"
+                       "zemanyag"));
+    OutTextXY(0, 20, MakeText("ab"));
+    OutTextXY(0, 40, MakeText("cd"));
+    const std::string whole = Lines();
+    for (std::size_t room = 1; room <= whole.size() + 2; ++room) {
+        char out[64];
+        std::memset(out, '#', sizeof out);
+        const std::size_t length = ScreenTextLines(out, room);
+        EXPECT_LT(length, room);
+        EXPECT_EQ(out[length], '\0') << "room " << room;
+        if (room > whole.size()) {
+            EXPECT_EQ(out, whole);
+        }
+        for (std::size_t i = room; i < sizeof out; ++i)
+            ASSERT_EQ(out[i], '#') << "written at " << i << " of a room of " << room;
     }
 }
 

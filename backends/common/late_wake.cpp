@@ -10,6 +10,23 @@ std::int64_t EarlyWakeNs(const LateWake& late, std::int64_t deadlineNs) {
     return deadlineNs - late.LateNs;
 }
 
+WakePlan PlanWake(const LateWake& late, std::int64_t nowNs, std::int64_t deadlineNs) {
+    const std::int64_t askNs = EarlyWakeNs(late, deadlineNs);
+    if (askNs - nowNs < ShortestSleepNs) return {false, deadlineNs};
+    return {true, askNs};
+}
+
+WaitKind WaitToUse(const TwoWaits& waits) {
+    if (waits.Wakes[TimerWait] < TrialWakes) return TimerWait;
+    if (waits.Wakes[PlainSleep] < TrialWakes) return PlainSleep;
+    return waits.Late[PlainSleep].LateNs < waits.Late[TimerWait].LateNs ? PlainSleep : TimerWait;
+}
+
+void NoteWaitWake(TwoWaits& waits, WaitKind kind, std::int64_t askedNs, std::int64_t wokeNs) {
+    NoteWake(waits.Late[kind], askedNs, wokeNs);
+    if (waits.Wakes[kind] < TrialWakes) ++waits.Wakes[kind];
+}
+
 void NoteWake(LateWake& late, std::int64_t askedNs, std::int64_t wokeNs) {
     const std::int64_t lateNs = wokeNs - askedNs;
     if (lateNs > late.LateNs)

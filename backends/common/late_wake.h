@@ -24,6 +24,34 @@ constexpr std::int64_t LateWakeMostNs = 3'000'000;
 // When to ask the timer to wake, to be awake by deadlineNs.
 std::int64_t EarlyWakeNs(const LateWake& late, std::int64_t deadlineNs);
 
+// A sleep shorter than this costs more in waking than it saves awake.
+constexpr std::int64_t ShortestSleepNs = 100'000;
+
+// What a wait does next, now at nowNs, to be awake by deadlineNs on a timer of fine steps: sleep
+// until AskNs (Sleep), or, when what is left is too short to sleep, wait it out awake.
+struct WakePlan {
+    bool Sleep;
+    std::int64_t AskNs;
+};
+WakePlan PlanWake(const LateWake& late, std::int64_t nowNs, std::int64_t deadlineNs);
+
+// Of two ways to sleep (a timer that a message also wakes, and a plain sleep that nothing else
+// wakes), the one whose wakes come less late. A system may offer a timer called fine whose wakes
+// come most of a millisecond late while its plain sleep keeps to a tenth: each is tried for
+// TrialWakes wakes, the timer first, and the less late is kept.
+constexpr int TrialWakes = 64;
+struct TwoWaits {
+    LateWake Late[2];
+    int Wakes[2] = {0, 0};
+};
+enum WaitKind { TimerWait = 0, PlainSleep = 1 };
+
+// The way to sleep next.
+WaitKind WaitToUse(const TwoWaits& waits);
+
+// Takes note of a wake of that way, asked for askedNs, that came at wokeNs.
+void NoteWaitWake(TwoWaits& waits, WaitKind kind, std::int64_t askedNs, std::int64_t wokeNs);
+
 // Takes note of a wake asked for askedNs that came at wokeNs.
 void NoteWake(LateWake& late, std::int64_t askedNs, std::int64_t wokeNs);
 

@@ -20,7 +20,8 @@ void NotePresent(PresentPacing& pacing, std::int64_t startNs, std::int64_t endNs
 std::int64_t PauseWakeNs(const PresentPacing& pacing, bool pictureWaiting, std::int64_t nowNs,
                          std::int64_t deadlineNs) {
     const std::int64_t dueNs = pacing.LastPresentNs + pacing.RefreshNs;
-    if (pictureWaiting && dueNs > nowNs && PresentFits(pacing, dueNs, deadlineNs)) return dueNs;
+    if (pacing.WakeForPresents && pictureWaiting && dueNs > nowNs && PresentFits(pacing, dueNs, deadlineNs))
+        return dueNs;
     return deadlineNs;
 }
 
@@ -32,8 +33,9 @@ int EventWaitMs(const PresentPacing& pacing, bool pictureWaiting, std::int64_t n
 }
 
 KeyWait KeyWaitFor(const PresentPacing& pacing, bool window, bool pictureWaiting, std::int64_t nowNs,
-                   int padLimitMs) {
+                   int padLimitMs, bool padArrivalHeard) {
     if (!window) return {true, NoWindowSleepMs};
+    if (padArrivalHeard && !pictureWaiting && padLimitMs < 0) return {false, UntilEventMs};
     int ms = EventWaitMs(pacing, pictureWaiting, nowNs);
     if (padLimitMs >= 0) ms = std::max(1, std::min(ms, padLimitMs));
     return {false, ms};

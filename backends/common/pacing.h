@@ -25,6 +25,10 @@ struct PresentPacing {
     std::int64_t RefreshNs = 1'000'000'000 / 60; // the display's refresh period
     std::int64_t LastPresentNs = 0;              // when the last present ended
     std::int64_t PresentCostNs = 0;              // the slowest recent present, slowly forgotten
+    // A pause may wake for a present that falls due inside it. A window whose timer wakes late
+    // and whose picture shows when handed over, not at a refresh, presents only as its pauses
+    // begin: a wake for a present would cost it a second sleep and an early wake spent awake.
+    bool WakeForPresents = true;
 };
 
 constexpr std::int64_t NsPerMs = 1'000'000;
@@ -44,7 +48,8 @@ bool PresentFits(const PresentPacing& pacing, std::int64_t startNs, std::int64_t
 void NotePresent(PresentPacing& pacing, std::int64_t startNs, std::int64_t endNs);
 
 // When a pause that holds a changed picture (pictureWaiting) should wake next: at the refresh that
-// lets the picture out, when a present then still fits before the deadline; else at the deadline.
+// lets the picture out, when a present then still fits before the deadline and the window wakes
+// for presents; else at the deadline.
 std::int64_t PauseWakeNs(const PresentPacing& pacing, bool pictureWaiting, std::int64_t nowNs,
                          std::int64_t deadlineNs);
 
@@ -61,10 +66,15 @@ struct KeyWait {
 };
 constexpr int NoWindowSleepMs = 100;
 
+// Ms of a wait that lasts until an event comes.
+constexpr int UntilEventMs = -1;
+
 // The wait for a key: as long as EventWaitMs allows, shortened to padLimitMs (at least 1) for the
-// gamepads, whose buttons wake no wait for events; padLimitMs is -1 when they set no limit.
+// gamepads, whose buttons wake no wait for events; padLimitMs is -1 when they set no limit. A
+// window that is told among its events when a gamepad arrives (padArrivalHeard) has nothing to
+// wake for while no picture waits and no pad sets a limit: it waits until an event comes.
 KeyWait KeyWaitFor(const PresentPacing& pacing, bool window, bool pictureWaiting, std::int64_t nowNs,
-                   int padLimitMs);
+                   int padLimitMs, bool padArrivalHeard = false);
 
 // What a window backend lends the shared pause. No allocation, nothing but calls.
 class PacedWindow {

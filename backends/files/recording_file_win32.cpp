@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -84,28 +85,113 @@ bool ReadWholeFile(const char* path, std::size_t limit, std::vector<std::uint8_t
     return true;
 }
 
-bool CanWriteFile(const char* path, const char*& why) {
+namespace {
+
+// What stands at a path, the path itself and not where a link leads. False when nothing does
+// (or it cannot be looked at); kind says why it is no plain file, nullptr for a plain file.
+bool LookAt(const std::wstring& path, FileStamp& stamp, const char*& kind) {
+    kind = nullptr;
+    const HANDLE handle =
+        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    // The names of devices (NUL, CON, COM1, ...) open as character devices in any folder.
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        kind = "it is a device, not a plain file";
+    } else if (GetFileInformationByHandle(handle, &info)) {
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            kind = "it is a folder";
+        else if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            kind = "it is a symbolic link; name the file it leads to";
+        else if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+            kind = "it is read-only";
+        stamp.Exists = true;
+        stamp.Device = info.dwVolumeSerialNumber;
+        stamp.Identity = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+        stamp.ModifiedNs =
+            static_cast<std::int64_t>(std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32 |
+                                      info.ftLastWriteTime.dwLowDateTime) *
+            100;
+        stamp.Size = std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
+    }
+    CloseHandle(handle);
+    return true;
+}
+
+std::wstring TemporaryBeside(const std::wstring& target) {
+    // The process's number in decimal, written out here: the library's wide formatting would bring
+    // a whole wide printf into the exe for it.
+    wchar_t digits[12];
+    wchar_t* first = std::end(digits);
+    for (DWORD id = GetCurrentProcessId(); first == std::end(digits) || id != 0; id /= 10)
+        *--first = static_cast<wchar_t>(L'0' + id % 10);
+    return target + L"." + std::wstring(first, std::end(digits)) + L".tmp";
+}
+
+} // namespace
+
+FileStamp StampOf(const char* path) {
+    FileStamp stamp;
+    const char* kind = nullptr;
+    LookAt(Wide(path), stamp, kind);
+    return stamp;
+}
+
+bool CanWriteFile(const char* path, FileStamp& stamp, const char*& why) {
+    stamp = FileStamp{};
     if (path[0] == '\0') {
         why = "no file name";
         return false;
     }
     const std::wstring wide = Wide(path);
+    const char last = path[std::strlen(path) - 1];
     const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        why = "it is a folder";
+    if (last == '/' || last == '\\') {
+        why = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
+                  ? "it is a folder"
+                  : "a name ending in '/' names a folder, not a file";
+        return false;
+    }
+    FileStamp found;
+    const char* kind = nullptr;
+    if (LookAt(wide, found, kind) && kind != nullptr) {
+        why = kind;
         return false;
     }
     const DWORD folder = GetFileAttributesW(FolderOf(wide).c_str());
-    if (folder == INVALID_FILE_ATTRIBUTES || !(folder & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (folder == INVALID_FILE_ATTRIBUTES) {
         why = "its folder does not exist";
         return false;
     }
+    if (!(folder & FILE_ATTRIBUTE_DIRECTORY)) {
+        why = "its folder is a file, not a folder";
+        return false;
+    }
+    // The temporary file is made once now, and goes when closed: a folder that takes no new
+    // files, or a name too long for it, is told before the game rather than after it.
+    const HANDLE trial = CreateFileW(TemporaryBeside(wide).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (trial == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        why = error == ERROR_ACCESS_DENIED ? "its folder takes no new files" : SystemReason(error);
+        return false;
+    }
+    CloseHandle(trial);
+    stamp = found;
     return true;
 }
 
 bool WriteFileReplacing(const char* path, const std::vector<std::uint8_t>& bytes, const char*& why) {
     const std::wstring target = Wide(path);
-    const std::wstring temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    // Something else may have been put there during the game: only a plain file is replaced.
+    FileStamp found;
+    const char* kind = nullptr;
+    if (LookAt(target, found, kind) && kind != nullptr) {
+        why = kind;
+        return false;
+    }
+    const std::wstring temporary = TemporaryBeside(target);
     const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {

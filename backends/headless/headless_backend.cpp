@@ -3,7 +3,6 @@
 #include "backends/backend.h"
 #include "backends/common/cp437_text.h"
 #include "platform/graphics.h"
-#include "platform/recording.h"
 
 #include <utility>
 
@@ -66,8 +65,8 @@ void BackendWaitForEvent() {
     PushKeyPress(Config.Keys[NextScripted++].Press);
 }
 
-void BackendExit(int exitCode) {
-    throw ProgramEnded{RecordingEnds(exitCode)};
+void BackendLeave(int exitCode) {
+    throw ProgramEnded{exitCode};
 }
 
 std::uint64_t BackendClockSeed() {

@@ -3,8 +3,10 @@
 #include "backends/backend.h"
 
 #include "backends/common/clock.h"
+#include "backends/common/color_table.h"
 #include "backends/common/cp437_text.h"
 #include "backends/common/diagnostic.h"
+#include "backends/common/key_wait.h"
 #include "backends/common/pacing.h"
 #include "backends/common/screen_fit.h"
 #include "backends/sdl/quiet_stderr.h"
@@ -141,13 +143,8 @@ SDL_Texture* CreateScreenTexture() {
 }
 
 // The window opens as large as it fits with its frame on the desktop less its panels, centred
-// there. The window manager tells the frame of a first window, never shown; SDL_Rect holds the
-// frame's corner and the window's size.
-SDL_Rect OpeningPlace(SDL_Window* probe) {
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0)
-        return SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth, ScreenHeight};
-    const WindowFrame frame = FrameOf(probe);
+// there. SDL_Rect holds the frame's corner and the window's size.
+SDL_Rect PlaceWithFrame(const SDL_Rect& usable, const WindowFrame& frame) {
     const int frameWidth = frame.Left + frame.Right;
     const int frameHeight = frame.Top + frame.Bottom;
     const int scale = OpeningScale(usable.w, usable.h, frameWidth, frameHeight);
@@ -157,15 +154,41 @@ SDL_Rect OpeningPlace(SDL_Window* probe) {
                     usable.y + std::max(0, (usable.h - height - frameHeight) / 2), width, height};
 }
 
+// The window manager tells the frame of a first window, never shown, where it does.
+struct Opening {
+    SDL_Rect Place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth, ScreenHeight};
+    SDL_Rect Usable{};
+    WindowFrame Frame;
+    bool Fitted = false; // the desktop's size was known
+};
+Opening OpeningPlace(SDL_Window* probe) {
+    Opening opening;
+    if (SDL_GetDisplayUsableBounds(0, &opening.Usable) != 0 && SDL_GetDisplayBounds(0, &opening.Usable) != 0)
+        return opening;
+    opening.Frame = FrameOf(probe);
+    opening.Place = PlaceWithFrame(opening.Usable, opening.Frame);
+    opening.Fitted = true;
+    return opening;
+}
+
+// A manager that tells the frame only once the window is shown: the window is placed and scaled
+// again once with the frame it tells then, at once, before the game draws.
+void FitFrameToldLate(const Opening& opening) {
+    constexpr int FrameWaitMs = 2000;
+    if (!opening.Fitted || !(opening.Frame == WindowFrame{})) return;
+    const WindowFrame frame = FrameOnceShown(Win.Window.get(), opening.Frame, FrameWaitMs);
+    const SDL_Rect place = PlaceWithFrame(opening.Usable, frame);
+    if (place.x != opening.Place.x || place.y != opening.Place.y || place.w != opening.Place.w)
+        PlaceWindow(Win.Window.get(), place.x, place.y, place.w, place.h);
+}
+
 bool PictureWaiting() {
     return Win.Window && (Display.Changed || Win.NeedsRedraw) && !WindowStorm();
 }
 
 void Present() {
     std::uint32_t colors[256];
-    for (int i = 0; i < 256; ++i)
-        colors[i] = 0xFF000000u | std::uint32_t{DacLevel(Display.Palette[i][0])} << 16 |
-                    std::uint32_t{DacLevel(Display.Palette[i][1])} << 8 | DacLevel(Display.Palette[i][2]);
+    FillColorTable(Display.Palette, ArgbNumbers, colors);
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(Win.Texture.get(), nullptr, &pixels, &pitch) != 0) {
@@ -173,7 +196,8 @@ void Present() {
         return;
     }
     for (int y = 0; y < ScreenHeight; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * pitch);
         const std::uint8_t* source = Display.Pixels[y];
         for (int x = 0; x < ScreenWidth; ++x)
             row[x] = colors[source[x]];
@@ -298,7 +322,7 @@ void WaitWhileMinimised() {
 }
 
 // What the shared pause needs of the window.
-class SdlPacedWindow final : public PacedWindow {
+class SdlPacedWindow final : public KeyWaitingWindow {
   public:
     std::int64_t NowNs() override { return ::NowNs(); }
     void TakeEvents(bool first) override { PumpEvents(first); }
@@ -314,6 +338,10 @@ class SdlPacedWindow final : public PacedWindow {
             ::WaitUntil(wakeNs);
         }
     }
+    bool HearsKeys() override { return Win.VideoUp; }
+    int PadLimitMs() override { return Win.VideoUp ? GamepadWaitLimitMs(SDL_GetTicks()) : -1; }
+    void SleepMs(int ms) override { SleepUntil(::NowNs() + ms * NsPerMs); }
+    void WaitForEventsMs(int ms) override { WaitForEvents(ms, true); }
 };
 SdlPacedWindow PacedSdlWindow;
 
@@ -384,10 +412,11 @@ bool BackendOpenWindow() {
     // Made at its place and size from the start: a renderer hears of no resize of a window that is
     // still hidden.
     openWindow(SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth, ScreenHeight});
+    Opening opening;
     if (Win.Window) {
-        const SDL_Rect place = OpeningPlace(Win.Window.get());
+        opening = OpeningPlace(Win.Window.get());
         Win.Window.reset();
-        openWindow(place);
+        openWindow(opening.Place);
     }
     if (!Win.Window) {
         NoDisplay(false, SDL_GetError());
@@ -397,6 +426,11 @@ bool BackendOpenWindow() {
     }
     SDL_SetWindowMinimumSize(Win.Window.get(), ScreenWidth, ScreenHeight);
     NameWindow(Win.Window.get(), Utf8Text(GameTitle()).CStr());
+    // Shown, and placed again where the manager tells the frame only now, before the renderer
+    // starts: the GL drivers take the window's size once, and would draw the first picture at
+    // the old size.
+    SDL_ShowWindow(Win.Window.get());
+    FitFrameToldLate(opening);
     // The accelerated renderer first, then SDL's own, which needs nothing but memory for the
     // window's picture.
     if (accelerated) {
@@ -423,7 +457,6 @@ bool BackendOpenWindow() {
     SDL_DisplayMode mode{};
     if (SDL_GetWindowDisplayMode(Win.Window.get(), &mode) == 0 && mode.refresh_rate > 0)
         Win.Pacing.RefreshNs = 1'000'000'000 / mode.refresh_rate;
-    SDL_ShowWindow(Win.Window.get());
     SDL_StartTextInput();
     GamepadStart();
     Win.DisplayConnection = DisplayConnectionOf(Win.Window.get());
@@ -448,21 +481,11 @@ void BackendPollEvents() {
 }
 
 void BackendWaitForEvent() {
-    PumpEvents(true);
-    PresentIfDue(Win.Pacing, PacedSdlWindow);
-    const KeyWait wait = KeyWaitFor(Win.Pacing, Win.VideoUp, PictureWaiting(), NowNs(),
-                                    Win.VideoUp ? GamepadWaitLimitMs(SDL_GetTicks()) : -1);
-    if (wait.Sleep)
-        SleepUntil(NowNs() + wait.Ms * NsPerMs);
-    else
-        WaitForEvents(wait.Ms, true);
+    WaitForKey(Win.Pacing, PacedSdlWindow);
 }
 
-void BackendExit(int exitCode) {
-    exitCode = RecordingEnds(exitCode);
+void BackendLeave(int exitCode) {
     EndingBegins();
-    std::fflush(stdout);
-    std::fflush(stderr);
     // The window and the display connection go with the process. Tearing SDL down first could
     // only add late errors from the display (a wake-up sent to the window as it is destroyed),
     // which Xlib reports by ending the process with 1 in place of the game's exit code.

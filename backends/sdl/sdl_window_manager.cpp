@@ -2,6 +2,34 @@
 
 #include <SDL_syswm.h>
 
+#if defined(__unix__)
+#include "backends/sdl/quiet_stderr.h"
+#endif
+
+namespace {
+
+// The decoration plugin that the package recommends draws a title bar of 24 rows above a Wayland
+// window, and no border; SDL cannot tell it.
+constexpr int WaylandTitleRows = 24;
+
+// The frame as SDL knows it; on Wayland the decorations' title bar, unless there are none.
+WindowFrame FrameFromSdl(SDL_Window* window) {
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(window, &frame.Top, &frame.Left, &frame.Bottom, &frame.Right) == 0)
+        return frame;
+    frame = WindowFrame{};
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND) return frame;
+#if defined(__unix__)
+    if (QuietStandardError::Heard("falling back on no decorations")) return frame;
+#endif
+    frame.Top = WaylandTitleRows;
+    return frame;
+}
+
+} // namespace
+
 #if defined(UFO_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -119,10 +147,7 @@ WindowFrame FrameOf(SDL_Window* window) {
     WindowFrame frame;
     Display* display = nullptr;
     ::Window xwindow = 0;
-    if (!OnX(window, display, xwindow)) {
-        SDL_GetWindowBordersSize(window, &frame.Top, &frame.Left, &frame.Bottom, &frame.Right);
-        return frame;
-    }
+    if (!OnX(window, display, xwindow)) return FrameFromSdl(window);
     const ::Window root = DefaultRootWindow(display);
     if (!Lists(display, root, "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS")) return frame;
     XEvent ask{};
@@ -146,6 +171,54 @@ WindowFrame FrameOf(SDL_Window* window) {
         nanosleep(&pause, nullptr);
     }
     return frame;
+}
+
+WindowFrame FrameOnceShown(SDL_Window* window, const WindowFrame& known, int waitMs) {
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!OnX(window, display, xwindow)) return known;
+    if (!Lists(display, DefaultRootWindow(display), "_NET_SUPPORTED", "_NET_FRAME_EXTENTS")) return known;
+    const timespec pause{0, 2'000'000};
+    for (int look = 0; look <= waitMs / 2; ++look) {
+        XSync(display, False);
+        long extents[4] = {};
+        if (ReadProperty(display, xwindow, "_NET_FRAME_EXTENTS", XA_CARDINAL, extents, 4) == 4)
+            return WindowFrame{static_cast<int>(extents[0]), static_cast<int>(extents[1]),
+                               static_cast<int>(extents[2]), static_cast<int>(extents[3])};
+        nanosleep(&pause, nullptr);
+    }
+    return known;
+}
+
+void PlaceWindow(SDL_Window* window, int x, int y, int width, int height) {
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!OnX(window, display, xwindow)) {
+        SDL_SetWindowSize(window, width, height);
+        SDL_SetWindowPosition(window, x, y);
+        return;
+    }
+    // Asked of X itself: the manager takes the corner as its frame's, as it did when the window
+    // was made, where SDL would move the window by the frame it has heard of so far.
+    XMoveResizeWindow(display, xwindow, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    // Until the manager has made it so: the first picture is then drawn at the new size, never
+    // at the old one into a window that has already changed.
+    constexpr int LooksWithin = 500; // 2 ms apart
+    const timespec pause{0, 2'000'000};
+    for (int look = 0; look < LooksWithin; ++look) {
+        XSync(display, False);
+        ::Window root = 0;
+        int atX = 0;
+        int atY = 0;
+        unsigned int nowWidth = 0;
+        unsigned int nowHeight = 0;
+        unsigned int border = 0;
+        unsigned int depth = 0;
+        if (XGetGeometry(display, xwindow, &root, &atX, &atY, &nowWidth, &nowHeight, &border, &depth) == 0 ||
+            (static_cast<int>(nowWidth) == width && static_cast<int>(nowHeight) == height))
+            return;
+        nanosleep(&pause, nullptr);
+    }
 }
 
 void NameWindow(SDL_Window* window, const char* utf8Title) {
@@ -176,10 +249,19 @@ void MaximiseAgain(SDL_Window* window) {
     SDL_MaximizeWindow(window);
 }
 WindowFrame FrameOf(SDL_Window* window) {
-    WindowFrame frame;
-    SDL_GetWindowBordersSize(window, &frame.Top, &frame.Left, &frame.Bottom, &frame.Right);
-    return frame;
+    return FrameFromSdl(window);
+}
+WindowFrame FrameOnceShown(SDL_Window*, const WindowFrame& known, int) {
+    return known;
+}
+void PlaceWindow(SDL_Window* window, int x, int y, int width, int height) {
+    SDL_SetWindowSize(window, width, height);
+    SDL_SetWindowPosition(window, x, y);
 }
 void NameWindow(SDL_Window*, const char*) {}
 
 #endif
+
+bool operator==(const WindowFrame& a, const WindowFrame& b) {
+    return a.Left == b.Left && a.Right == b.Right && a.Top == b.Top && a.Bottom == b.Bottom;
+}

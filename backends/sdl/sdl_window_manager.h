@@ -28,6 +28,15 @@ struct WindowFrame {
     int Bottom = 0;
 };
 WindowFrame FrameOf(SDL_Window* window);
+bool operator==(const WindowFrame&, const WindowFrame&);
+
+// The frame of the window now shown, from a manager that tells it only once the window is mapped
+// (fluxbox does): looked at until it comes, for at most waitMs; known when it never does, or
+// where frames are not told that way.
+WindowFrame FrameOnceShown(SDL_Window* window, const WindowFrame& known, int waitMs);
+
+// Moves the window's frame to x, y and makes the window width by height.
+void PlaceWindow(SDL_Window* window, int x, int y, int width, int height);
 
 // Names the window in the older property too, in the encoding X gives it (Latin-1, or compound
 // text for what Latin-1 lacks); SDL writes there the UTF-8 bytes as they are.

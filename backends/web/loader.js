@@ -21,6 +21,7 @@
 
   var status = document.getElementById('status');
   var started = false;
+  var handedOver = Promise.resolve(); // the checked files on their way to the worker's cache
   var ended = false; // started, or failed: the loading line is no longer the loader's
   var loadingTimer = 0;
 
@@ -270,6 +271,50 @@
     if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', then);
     else then();
   }
+  var Types = { js: 'text/javascript', wasm: 'application/wasm', png: 'image/png', svg: 'image/svg+xml',
+    webmanifest: 'application/manifest+json' };
+  function kept(name, bytes) {
+    return new Response(bytes, { headers: { 'Content-Type': Types[name.split('.').pop()] || 'application/octet-stream' } });
+  }
+  // The files the page has checked go to the worker's cache as they are: a first visit needs no
+  // second download for its worker (a worker that already runs kept them on their way in).
+  function handOver() {
+    var store = cachesOrNull();
+    if (!store || (navigator.serviceWorker && navigator.serviceWorker.controller)) return Promise.resolve();
+    return store.open(cachePrefix + version).then(function (cache) {
+      return cache.delete(failedKey).then(function () {
+        return Promise.all(GameFiles.map(function (name) { return cache.put(scope + versioned(name), kept(name, files[name])); }));
+      });
+    }).catch(function () {});
+  }
+  // Whatever the build's cache lacks once it started (the icons and the manifest, after a first
+  // visit that failed), taken from the browser's cache where it can be, checked, and kept: by the
+  // worker as it passes, where one runs, so that no two put the same file at once.
+  function completeBuild(cache) {
+    var worker = navigator.serviceWorker && navigator.serviceWorker.controller;
+    return Promise.all(Object.keys(build.files).map(function (name) {
+      var key = scope + versioned(name);
+      return cache.match(key).then(function (found) {
+        if (found) return null;
+        return fetch(versioned(name), { cache: 'force-cache', credentials: 'same-origin' }).then(function (response) {
+          if (!response.ok) return null;
+          return response.arrayBuffer().then(function (buffer) {
+            if (worker) return null;
+            var bytes = new Uint8Array(buffer);
+            return sha256(bytes).then(function (digest) {
+              if (bytes.length !== build.files[name].size || digest !== build.files[name].sha256) return null;
+              return cache.put(key, kept(name, bytes));
+            });
+          });
+        });
+      }).catch(function () {});
+    }));
+  }
+  // The worker's own fill is over once it is active: what it kept need not be fetched again.
+  function workerReady() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return Promise.resolve();
+    return navigator.serviceWorker.ready;
+  }
   function keepBuild() {
     var store = cachesOrNull();
     if (!store) return;
@@ -277,6 +322,10 @@
       store.open(cachePrefix + version).then(function (cache) {
         return cache.delete(failedKey).then(function () {
           return cache.put(startedKey, new Response(String(Date.now())));
+        }).then(function () {
+          return workerReady();
+        }).then(function () {
+          return completeBuild(cache);
         });
       }).then(function () {
         return store.keys();
@@ -296,7 +345,10 @@
     if (!store) return;
     whenRead(function () {
       var name = cachePrefix + version;
-      store.delete(name).then(function () {
+      // After the hand-over, should it still be putting files there.
+      handedOver.then(function () {
+        return store.delete(name);
+      }).then(function () {
         return store.open(name);
       }).then(function (cache) {
         return cache.put(failedKey, new Response(String(Date.now()))).then(function () {
@@ -346,7 +398,7 @@
     });
   });
 
-  var Module = window.Module = {
+  window.Module = {
     locateFile: function (name) { return versioned(name); },
     getPreloadedPackage: function () { return files['ufo.data'].buffer; },
     instantiateWasm: function (imports, receive) {
@@ -369,9 +421,28 @@
     },
   };
 
+  // Offline play: the worker keeps the checked files (only where the browser allows workers). It
+  // is started once the files are in, so that its own fetches neither compete with the game's nor
+  // repeat them.
+  function startWorker() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    var register = function () {
+      navigator.serviceWorker.register('sw.js').catch(function (error) {
+        console.warn('ufo: no offline play: ' + error.message);
+      });
+    };
+    if (document.readyState === 'complete') register();
+    else window.addEventListener('load', register);
+  }
+
   Promise.all(settled.concat([program])).then(function (results) {
     var problems = results.filter(function (p) { return p && p.html; });
-    if (problems.length) return failStart(problems);
+    if (problems.length) {
+      failStart(problems);
+      return startWorker();
+    }
+    handedOver = handOver();
+    handedOver.then(startWorker);
     // Everything has arrived: a tick of the loading line would now only overwrite what the game
     // shows there once its canvas opens, and stay.
     clearInterval(loadingTimer);
@@ -381,11 +452,4 @@
     }).catch(function (p) { failStart([p]); });
   });
 
-  // Offline play: the worker keeps the checked files (only where the browser allows workers).
-  if ('serviceWorker' in navigator && window.isSecureContext)
-    window.addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').catch(function (error) {
-        console.warn('ufo: no offline play: ' + error.message);
-      });
-    });
 })();

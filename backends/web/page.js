@@ -18,13 +18,19 @@
   var FrameLog = 8192;
   var KeyLog = 64;
   var channel = new MessageChannel();
+  const fineCell = fineWaitCell();
+
   // A wait on memory nothing writes to ends at its timeout, which is in fractions of a millisecond
-  // where the engine keeps them; the browser's timer only takes whole milliseconds.
-  var fineCell = null;
-  try {
-    if (typeof Atomics.waitAsync === 'function') fineCell = new Int32Array(new WebAssembly.Memory({ initial: 1, maximum: 1, shared: true }).buffer);
-  } catch (e) {
-    fineCell = null;
+  // where the engine keeps them; the browser's timer only takes whole milliseconds. Shared memory
+  // is for pages isolated from other sites: elsewhere engines warn that they will take it away,
+  // and the pauses wait on the timer and the browser's turns instead.
+  function fineWaitCell() {
+    if (self.crossOriginIsolated !== true || typeof Atomics !== 'object' || typeof Atomics.waitAsync !== 'function') return null;
+    try {
+      return new Int32Array(new WebAssembly.Memory({ initial: 1, maximum: 1, shared: true }).buffer);
+    } catch (e) {
+      return null;
+    }
   }
 
   // The touch buttons hold arrows as bits (data-held, as the game's side reads them) or press a key.
@@ -80,10 +86,11 @@
       // A view of the game's picture in its own memory, made once: presenting copies nothing else.
       page.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
       page.ready = true;
-      setStatus(page.sharedGameShown ? 'A shared game is being shown; Esc stops it.' : '');
+      setStatus(page.sharedGameShown ? 'A shared game is being shown; Esc stops it.'
+        : page.sharedRefusal ? refusalLine(page.sharedRefusal) : '');
       layout.onDrawScale = redrawAtScale;
       redrawAtScale();
-      watchPads();
+      if (padsHeard) watchPads();
       page.clockStepUs = clockStepUs();
       findWhetherWaitsTakeFractions();
       return true;
@@ -121,6 +128,8 @@
       if (ms === 0 && wakeOnKey === 0 && !page.restFrom) page.restFrom = performance.now();
       page.pendingWake = wakeUp;
       page.wakeOnKey = wakeOnKey !== 0;
+      // A wait for a key with nothing falling due has no timer: only a key or a pad wakes it.
+      if (ms < 0) return;
       if (ms >= 4) page.timer = setTimeout(wakeFromTimer, ms, id);
       else {
         page.shortMs = ms;
@@ -128,12 +137,13 @@
       }
     },
     // A pause's sleep of us microseconds, on the fractional wait (the game asks only once the page
-    // found that the engine keeps its fractions).
+    // found that the engine keeps its fractions). A key ends it: the pause sleeps again for what
+    // is left, rather than waking as late as the key's handling held the wait's end back.
     sleepFine: function (us, wakeUp) {
       var id = ++page.sleepId;
       page.fineSleeps++;
       page.pendingWake = wakeUp;
-      page.wakeOnKey = false;
+      page.wakeOnKey = true;
       var wait = Atomics.waitAsync(fineCell, 0, 0, us / 1000);
       if (wait.async) wait.value.then(function () { resume(id); });
       else channel.port2.postMessage(id);
@@ -167,13 +177,14 @@
       setStatus('You landed. ' + (layout.touch ? 'Tap the picture' : 'Enter or the space bar') + ': play again.');
       tellScene();
     },
-    // The link's fragment, #r= and the recording in base64url: it never reaches a server. Gives
-    // the bytes written, 0 for no shared game, -1 when it is too large and -2 when it is no
-    // base64url.
+    // The link's fragment, #r= and the recording in base64url (or plain base64, padded, or
+    // percent-encoded, as a link may come back from where it was pasted): it never reaches a
+    // server. Gives the bytes written, 0 for no shared game, -1 when it is too large and -2 when
+    // it is no base64.
     sharedGame: function (bytes, capacity) {
       var match = /^#r=(.*)$/.exec(location.hash);
       if (!match) return 0;
-      var data = fromBase64Url(match[1]);
+      var data = UfoShareLink.decode(match[1]);
       if (data === null) return -2;
       if (data.length > capacity) return -1;
       HEAPU8.set(data, bytes);
@@ -183,24 +194,31 @@
       page.sharedGameShown = true;
       document.title = title;
     },
+    // The player is told, and the address loses the link's game: a reload is a game of their own.
     sharedGameRefused: function (why) {
-      page.diagnostics.push('ufo: the shared game cannot be shown: ' + why);
+      const line = 'ufo: the shared game cannot be shown: ' + why;
+      page.diagnostics.push(line);
+      console.warn(line);
       page.sharedRefusal = why;
+      if (history.replaceState) history.replaceState(history.state, '', location.pathname + location.search);
     },
     gameKept: function (bytes) {
       page.kept = bytes;
     },
-    // The link that shows the game just played, or null before its end.
+    // The link that shows the game just played, or null before its end and for a game too long
+    // for the address of any browser.
     shareLink: function () {
       if (!page.kept) return null;
-      return location.origin + location.pathname + location.search + '#r=' + toBase64Url(page.kept);
+      const link = location.origin + location.pathname + location.search + '#r=' + UfoShareLink.encode(page.kept);
+      return UfoShareLink.fits(link) ? link : null;
     },
     ended: function (exitCode) {
       page.exitCode = exitCode;
       setStatus((page.sharedGameShown ? 'The shared game has ended with exit code ' : 'The game has ended with exit code ') +
                 exitCode + '.');
       if (page.sharedGameShown) again.textContent = 'Play';
-      if (page.kept) share.classList.add('shown');
+      if (page.shareLink()) share.classList.add('shown');
+      else if (page.kept) setStatus(status.textContent + ' This game is too long to share as a link.');
       var lines = page.output.concat(page.diagnostics);
       if (exitCode !== 0 && lines.length) {
         details.textContent = lines.join('\n');
@@ -374,22 +392,16 @@
   // Another shared link pasted into this tab changes only the fragment: start again with it.
   window.addEventListener('hashchange', function () { location.reload(); });
 
-  function toBase64Url(bytes) {
-    var text = '';
-    for (var i = 0; i < bytes.length; i++) text += String.fromCharCode(bytes[i]);
-    return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
-  }
-  function fromBase64Url(text) {
-    if (!/^[A-Za-z0-9_-]*$/.test(text)) return null;
-    var plain;
-    try {
-      plain = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
-    } catch (error) {
-      return null;
-    }
-    var bytes = new Uint8Array(plain.length);
-    for (var i = 0; i < plain.length; i++) bytes[i] = plain.charCodeAt(i);
-    return bytes;
+  // Why a link's game cannot be shown, in the player's words.
+  const RefusalWords = {
+    'not a recorded game': 'the link holds no recorded game',
+    'recorded by a newer version of the game': 'it was recorded by a newer version of the game',
+    'cut short': 'the link is cut short',
+    'damaged': 'the link is damaged',
+    'too large for a recorded game': 'the link is too long',
+  };
+  function refusalLine(why) {
+    return 'The shared game cannot be shown: ' + (RefusalWords[why] || why) + '.';
   }
 
   function shareGame() {
@@ -510,8 +522,13 @@
   // as the game's side asks and hands their buttons and left stick to it, which maps them as the
   // windows do. After the end, the buttons the game's side names (Start, and any that answers a
   // prompt) play again.
+  // A page that listens for pads, or asks for them, keeps the browser polling every pad's device
+  // for it, a few hundred wakes a second: the page listens only from the player's first key, click
+  // or touch on, a browser shows a pad to a page only once the player has used it meanwhile
+  // anyway, and it polls only while a pad is there.
   var pads = new Map(); // index -> the buttons pressed at the last look
   var padTimer = 0;
+  var padsHeard = false; // the page listens for pads
   function connectedPads() {
     var list = navigator.getGamepads ? navigator.getGamepads() : [];
     var most = Module._WebMostGamepads();
@@ -550,8 +567,22 @@
   function watchPads() {
     if (page.ready && !padTimer && connectedPads().length) padTimer = setInterval(pollPads, Module._WebGamepadLookEveryMs());
   }
-  window.addEventListener('gamepadconnected', watchPads);
-  window.addEventListener('gamepaddisconnected', function () { if (page.ready) pollPads(); });
+  function padGone() {
+    if (page.ready) pollPads();
+  }
+  function listenForPads(event) {
+    if (padsHeard || (event && !event.isTrusted)) return;
+    padsHeard = true;
+    window.addEventListener('gamepadconnected', watchPads);
+    window.addEventListener('gamepaddisconnected', padGone);
+    ['keydown', 'pointerdown', 'touchstart'].forEach(function (type) { window.removeEventListener(type, listenForPads, true); });
+    watchPads();
+  }
+  ['keydown', 'pointerdown', 'touchstart'].forEach(function (type) {
+    window.addEventListener(type, listenForPads, { capture: true, passive: true });
+  });
+  page.padsHeard = function () { return padsHeard; };
+  page.padPolling = function () { return padTimer !== 0; };
 
   // A canvas the browser took back comes back blank; presents hand over only changed rows, so
   // the whole picture is drawn again.
@@ -566,7 +597,6 @@
   document.addEventListener('fullscreenchange', fullscreenChanged);
   document.addEventListener('webkitfullscreenchange', fullscreenChanged);
   tellScene();
-  watchPads();
   canvas.focus();
 
   Module.ufoPage = page;

@@ -36,6 +36,16 @@ file(READ ${SOURCE}/loader.js UFO_LOADER)
 if(UFO_LOADER MATCHES "</script")
   message(FATAL_ERROR "loader.js must not hold a closing script tag: it is written inside one")
 endif()
-foreach(template index.html sw.js)
-  configure_file(${SOURCE}/${template} ${DIST}/${template} @ONLY)
-endforeach()
+# The page carries its own SHA-256, worked out with the digest's place holding zeros, so that the
+# worker tells a page cut or damaged on its way from a whole one, whichever build it is of; the
+# worker knows its own build's page by size and digest too.
+string(REPEAT "0" 64 UFO_PAGE_SHA256)
+configure_file(${SOURCE}/index.html ${DIST}/index.html @ONLY)
+file(READ ${DIST}/index.html page)
+string(SHA256 digest "${page}")
+string(REPLACE "<meta name=\"ufo-page-sha256\" content=\"${UFO_PAGE_SHA256}\">"
+  "<meta name=\"ufo-page-sha256\" content=\"${digest}\">" page "${page}")
+file(WRITE ${DIST}/index.html "${page}")
+file(SIZE ${DIST}/index.html size)
+set(UFO_PAGE_ENTRY "{\"size\":${size},\"sha256\":\"${digest}\"}")
+configure_file(${SOURCE}/sw.js ${DIST}/sw.js @ONLY)

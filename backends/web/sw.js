@@ -2,9 +2,12 @@
 // digests that the build's page carries, so that after one visit the game starts with the network
 // gone. The page is asked of the network first, so a new build is used at the first load after it
 // is deployed; its files are kept as they pass, whichever build this worker came with. Offline, the
-// page of the last build that started is shown. A file that does not match is never kept.
+// page of the last build that started is shown. A file that does not match is never kept, nor a
+// page cut or damaged on its way: the last whole page is shown instead.
 'use strict';
 const Own = @UFO_PAGE_BUILD@;
+// This build's page: its size and its SHA-256, worked out with the digest it carries as zeros.
+const OwnPage = @UFO_PAGE_ENTRY@;
 const Scope = self.registration.scope;
 // One cache a build; the page marks there the build that started, and drops the others when it
 // does, or the build that failed to start, whose files it drops (loader.js names them the same way).
@@ -17,6 +20,8 @@ const PageWaitMs = 4000;
 const KeepWaitMs = 15000;
 // The build described in a page, as the build wrote it there.
 const BuildInPage = /<script type="application\/json" id="ufo-build">([^<]*)<\/script>/;
+// The digest that every page carries of itself.
+const PageDigest = '<meta name="ufo-page-sha256" content="';
 const Builds = new Map([[Own.version, Own.files]]);
 
 function keyOf(name, version) {
@@ -32,6 +37,22 @@ async function matches(bytes, entry) {
 }
 function headersOf(response) {
   return { 'Content-Type': response.headers.get('Content-Type') || 'application/octet-stream' };
+}
+
+// The digest of a page that arrived whole, or null: a page carries its own digest, which is
+// checked with that place as zeros; this build's page is also of the size this worker knows.
+async function pageWhole(bytes) {
+  const view = new Uint8Array(bytes);
+  const text = new TextDecoder('latin1').decode(view); // a character a byte, to find the place
+  const at = text.indexOf(PageDigest);
+  if (at < 0) return null;
+  const from = at + PageDigest.length;
+  const digest = text.slice(from, from + 64);
+  if (!/^[0-9a-f]{64}$/.test(digest)) return null;
+  const zeroed = view.slice();
+  zeroed.fill(0x30, from, from + 64);
+  if ((await sha256(zeroed)) !== digest) return null;
+  return digest !== OwnPage.sha256 || view.byteLength === OwnPage.size ? digest : null;
 }
 
 function fetchWithin(request, ms) {
@@ -50,14 +71,15 @@ async function keep(cache, key, response) {
 }
 
 // The page's build, and the page kept as that build's; a page loaded anew may try its build again.
-async function keepPage(text, response, loaded) {
-  const found = BuildInPage.exec(text);
+async function keepPage(bytes, response, loaded) {
+  if (!(await pageWhole(bytes))) return null;
+  const found = BuildInPage.exec(new TextDecoder().decode(bytes));
   if (!found) return null;
   const build = JSON.parse(found[1]);
   Builds.set(build.version, build.files);
   const cache = await caches.open(Prefix + build.version);
   if (loaded) await cache.delete(FailedKey);
-  await keep(cache, Scope, new Response(text, { headers: headersOf(response) }));
+  await keep(cache, Scope, new Response(bytes, { headers: headersOf(response) }));
   return build;
 }
 
@@ -73,24 +95,33 @@ async function filesOf(version) {
   return Builds.get(version);
 }
 
-// At its install the worker keeps its own build, what is not kept already.
+// A file of this build as the browser's cache has it (the page has just fetched it, and the
+// digest tells a stale copy), else from the server.
+async function fetchOwn(url, whole) {
+  for (const cache of ['force-cache', 'reload']) {
+    const response = await fetchWithin(new Request(url, { cache }), KeepWaitMs);
+    if (!response.ok) continue;
+    const bytes = await response.arrayBuffer();
+    if (await whole(bytes)) return { response, bytes };
+  }
+  return null;
+}
+
+// At its install the worker keeps its own build, what is not kept already (the page hands over
+// the game's files it has checked).
 async function keepOwn() {
   const cache = await caches.open(Prefix + Own.version);
   const page = async () => {
     if (await cache.match(Scope)) return;
-    const response = await fetchWithin(new Request(Scope, { cache: 'no-cache' }), KeepWaitMs);
-    const text = response.ok ? await response.text() : '';
-    const found = BuildInPage.exec(text);
-    if (found && JSON.parse(found[1]).version === Own.version) await keepPage(text, response, false);
+    const got = await fetchOwn(Scope, async (bytes) => (await pageWhole(bytes)) === OwnPage.sha256);
+    if (got) await keepPage(got.bytes, got.response, false);
   };
   const file = async (name) => {
     const key = keyOf(name, Own.version);
     const kept = await cache.match(key);
     if (kept && (await matches(await kept.arrayBuffer(), Own.files[name]))) return;
-    const response = await fetchWithin(new Request(key, { cache: 'reload' }), KeepWaitMs);
-    if (!response.ok) return;
-    const bytes = await response.arrayBuffer();
-    if (await matches(bytes, Own.files[name])) await keep(cache, key, new Response(bytes, { headers: headersOf(response) }));
+    const got = await fetchOwn(key, (bytes) => matches(bytes, Own.files[name]));
+    if (got) await keep(cache, key, new Response(got.bytes, { headers: headersOf(got.response) }));
   };
   // A file that cannot be had now is kept when the page fetches it.
   await Promise.all([page(), ...Object.keys(Own.files).map(file)].map((keeping) => keeping.catch(() => {})));
@@ -136,10 +167,13 @@ async function page(request) {
   }
   if (response && response.type === 'opaqueredirect') return response;
   if (response && response.ok) {
-    // Read whole and kept before the page gets it: the page's marks find it there.
-    const text = await response.text();
-    await keepPage(text, response, true).catch(() => {});
-    return new Response(text, { status: response.status, statusText: response.statusText, headers: headersOf(response) });
+    // Read whole and kept before the page gets it: the page's marks find it there. A page cut or
+    // damaged on its way gives way to the last whole one.
+    const bytes = await response.arrayBuffer();
+    const build = await keepPage(bytes, response, true).catch(() => null);
+    const arrived = new Response(bytes, { status: response.status, statusText: response.statusText, headers: headersOf(response) });
+    if (build) return arrived;
+    return (await keptPage()) || arrived;
   }
   return (await keptPage()) || response || fetch(request);
 }

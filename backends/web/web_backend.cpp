@@ -5,6 +5,7 @@
 #include "backends/backend.h"
 
 #include "backends/common/clock.h"
+#include "backends/common/color_table.h"
 #include "backends/common/cp437_text.h"
 #include "backends/common/gamepad_keys.h"
 #include "backends/common/key_repeat.h"
@@ -19,7 +20,6 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cstdio>
 #include <cstring>
 
 // The page's side, in backends/web/page.js.
@@ -64,6 +64,9 @@ struct PageState {
     // How late the browser's timer wakes the pause, and how finely its clock tells the time.
     LateWake Late;
     std::int64_t ClockStepNs = 0;
+    // Counts the keys, buttons and pads the page handed over: a sleep they came in woke as late as
+    // their handling made it, which tells nothing of the timer.
+    std::uint32_t Heard = 0;
 };
 PageState Page;
 
@@ -136,12 +139,9 @@ void TellScene() {
 void Present() {
     std::uint32_t colors[256];
     bool whole = !ShownWhole;
-    for (int i = 0; i < 256; ++i) {
-        // Bytes in memory order: red, green, blue, alpha.
-        colors[i] = 0xFF000000u | std::uint32_t{DacLevel(Display.Palette[i][2])} << 16 |
-                    std::uint32_t{DacLevel(Display.Palette[i][1])} << 8 | DacLevel(Display.Palette[i][0]);
+    FillColorTable(Display.Palette, RgbaBytes, colors);
+    for (int i = 0; i < 256; ++i)
         if (colors[i] != ShownColors[i]) whole = true;
-    }
     int top = ScreenHeight, bottom = 0;
     for (int y = 0; y < ScreenHeight; ++y) {
         if (!ConvertRow(y, colors, whole)) continue;
@@ -177,6 +177,7 @@ WebKeyEvent EventOf(const EmscriptenKeyboardEvent& event) {
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     if (Page.Ended) return EM_FALSE;
+    ++Page.Heard;
     const WebKeyEvent key = EventOf(*event);
     if (IsWebFullscreenToggle(key)) {
         if (event->repeat == 0) WebToggleFullscreen();
@@ -198,6 +199,7 @@ extern "C" {
 // A press of one key (the touch screen's Esc, a gamepad's Start, Back and other buttons).
 EMSCRIPTEN_KEEPALIVE void WebPressKey(int code, int scan) {
     if (!Page.CanvasUp || Page.Ended) return;
+    ++Page.Heard;
     GiveRepeats();
     Push(KeyPress{static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(scan)});
     WebWake();
@@ -206,6 +208,7 @@ EMSCRIPTEN_KEEPALIVE void WebPressKey(int code, int scan) {
 // What the touch buttons hold now, as HeldKey bits.
 EMSCRIPTEN_KEEPALIVE void WebSetHeld(int held) {
     if (!Page.CanvasUp || Page.Ended) return;
+    ++Page.Heard;
     Page.Held[FromTouch] = static_cast<unsigned>(held);
     UpdateHeld();
     WebWake();
@@ -215,6 +218,7 @@ EMSCRIPTEN_KEEPALIVE void WebSetHeld(int held) {
 // left stick (each axis from -32767 to 32767); a pad gone is not connected.
 EMSCRIPTEN_KEEPALIVE void WebGamepad(int index, int connected, int buttons, int x, int y) {
     if (!Page.CanvasUp || Page.Ended) return;
+    ++Page.Heard;
     GiveRepeats();
     ReadPad(Page.Pads, index, connected != 0, static_cast<unsigned>(buttons), x, y, Push);
     Page.Held[FromGamepad] = GamepadsHeld(Page.Pads);
@@ -279,22 +283,28 @@ void BackendPause(int ms) {
         if (WebTimerTakesFractions() != 0) {
             const std::int64_t sleepUs = (EarlyWakeNs(Page.Late, deadlineNs) - nowNs) / 1000;
             if (sleepUs > 0) {
+                const std::uint32_t heard = Page.Heard;
                 WebSleepFine(static_cast<int>(sleepUs));
-                NoteWake(Page.Late, nowNs + sleepUs * 1000, NowNs());
+                if (Page.Heard == heard) NoteWake(Page.Late, nowNs + sleepUs * 1000, NowNs());
             } else {
                 WebSleep(0, 0);
             }
             continue;
         }
         const int sleepMs = WholeMsToSleep(Page.Late, nowNs, deadlineNs, Page.ClockStepNs);
-        WebSleep(sleepMs, 0);
-        if (sleepMs > 0) NoteWholeMsWake(Page.Late, nowNs + sleepMs * NsPerMs, NowNs(), Page.ClockStepNs);
+        const std::uint32_t heard = Page.Heard;
+        // A key ends a sleep too; the loop sleeps again for what is left.
+        WebSleep(sleepMs, sleepMs > 0 ? 1 : 0);
+        if (sleepMs > 0 && Page.Heard == heard)
+            NoteWholeMsWake(Page.Late, nowNs + sleepMs * NsPerMs, NowNs(), Page.ClockStepNs);
     }
     WebFrameStarted();
 }
 
 void BackendPollEvents() {
-    // Keys come in while the game waits; between waits there is nothing to fetch.
+    // Keys come in while the game waits; between waits there is nothing to fetch. A replay never
+    // waits for a key: its reads, which come here first, tell the prompt and the congratulation.
+    if (Replaying()) SceneAtKeyWait(Page.Watch, ScreenTexts.Writes);
 }
 
 void BackendWaitForEvent() {
@@ -302,19 +312,18 @@ void BackendWaitForEvent() {
     // end for it, only for a key or a held button's repeat.
     SceneAtKeyWait(Page.Watch, ScreenTexts.Writes);
     if (PresentDue()) WebPictureChanged();
-    // The page's pads are polled by the page itself; only a held button's repeat shortens the wait.
+    // The page's pads are polled by the page itself, which wakes the wait with their buttons: only
+    // a held button's repeat sets a time, and with none the wait has no timer at all.
     const KeyWait wait =
-        KeyWaitFor(Page.Pacing, true, false, NowNs(), MsUntilRepeat(Page.Repeat.Repeat, TickMs()));
+        KeyWaitFor(Page.Pacing, true, false, NowNs(), MsUntilRepeat(Page.Repeat.Repeat, TickMs()), true);
     WebSleep(wait.Ms, 1);
     GiveRepeats();
 }
 
-void BackendExit(int exitCode) {
-    exitCode = RecordingEnds(exitCode);
-    std::fflush(stdout);
-    std::fflush(stderr);
+void BackendLeave(int exitCode) {
     // The last picture stays.
     if (PresentDue()) Present();
+    TellScene();
     Page.Ended = true;
     emscripten_html5_remove_all_event_listeners();
     WebEnded(exitCode);

@@ -3,13 +3,17 @@
 #include "backends/backend.h"
 
 #include "backends/common/clock.h"
+#include "backends/common/color_table.h"
 #include "backends/common/diagnostic.h"
+#include "backends/common/key_wait.h"
 #include "backends/common/late_wake.h"
 #include "backends/common/pacing.h"
 #include "backends/common/screen_fit.h"
 #include "backends/win32/box_text.h"
 #include "backends/win32/win32_gamepad.h"
 #include "backends/win32/win32_keys.h"
+#include "backends/win32/win32_pause.h"
+#include "backends/win32/win32_system.h"
 #include "backends/win32/win32_text.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -17,8 +21,6 @@
 #include "platform/text.h"
 
 #include <windows.h>
-// Needs the types of windows.h.
-#include <timeapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -60,7 +62,11 @@ struct WindowState {
     HWND Window = nullptr;
     HANDLE Timer = nullptr;
     bool HighResolutionTimer = false;
-    LateWake Late;
+    TwoWaits Waits; // how late the timer and the plain sleep wake
+    using DelayCall = LONG(WINAPI*)(BOOLEAN alertable, const LARGE_INTEGER* interval);
+    DelayCall Delay = nullptr;    // the plain sleep in 100 ns steps, where the system has it
+    bool MessagesWaiting = false; // a wait ended on a message: the next look takes them
+    PauseTally Tally;
     ScreenBitmap Bitmap{};
     bool ClockReady = false;
     PresentPacing Pacing;
@@ -69,6 +75,10 @@ struct WindowState {
     bool Fullscreen = false;
     bool Opened = false; // a window was opened: the game ran, rather than answering its arguments
     WINDOWPLACEMENT WindowedPlacement{};
+    WindowState() {
+        // The DIB shows when it is handed over, and the timer wakes late: one sleep a pause.
+        Pacing.WakeForPresents = false;
+    }
 };
 WindowState Win;
 
@@ -223,6 +233,7 @@ void ShowWrittenBox(int exitCode) {
 }
 
 std::int64_t NowNs() {
+    ++Win.Tally.ClockReads;
     return MonotonicNs();
 }
 
@@ -233,13 +244,10 @@ void Diagnose(const char* what) {
 }
 
 void UpdateColorTable() {
-    for (int i = 0; i < 256; ++i) {
-        RGBQUAD& color = Win.Bitmap.Colors[i];
-        color.rgbRed = DacLevel(Display.Palette[i][0]);
-        color.rgbGreen = DacLevel(Display.Palette[i][1]);
-        color.rgbBlue = DacLevel(Display.Palette[i][2]);
-        color.rgbReserved = 0;
-    }
+    static_assert(sizeof Win.Bitmap.Colors == sizeof(std::uint32_t[256]));
+    std::uint32_t colors[256];
+    FillColorTable(Display.Palette, BgrZeroBytes, colors);
+    std::memcpy(Win.Bitmap.Colors, colors, sizeof colors);
 }
 
 // The screen at the largest whole scale that fits, centred, black around.
@@ -419,6 +427,10 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
             return TRUE;
         }
         return DefWindowProcW(window, message, wParam, lParam);
+    case WM_DEVICECHANGE:
+        // Sent to every window when a device comes or goes: a gamepad may have been plugged in.
+        GamepadLookAgain();
+        return TRUE;
     case WM_ERASEBKGND:
         return 1; // painting covers every pixel
     case WM_SIZE:
@@ -443,8 +455,10 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 }
 
 void PumpMessages() {
+    Win.MessagesWaiting = false;
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    // Each look is a call into the system; one that finds nothing need not yield the core too.
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {
         if (message.message == WM_QUIT) BackendExit(0);
         TranslateMessage(&message);
         DispatchMessageW(&message);
@@ -453,32 +467,52 @@ void PumpMessages() {
     GamepadPoll(GetTickCount());
 }
 
-// Sleeps until the deadline or a message, whichever comes first. The timer wakes late, so it is
+// Sleeps until the deadline, or a message on the timer's wait. The timer wakes late, so it is
 // asked to wake as much earlier as its wakes lately came late; the short rest, a tenth of a
-// millisecond or so, is waited out awake.
-void WaitUntil(std::int64_t deadlineNs) {
-    // Shorter sleeps than this cost more in waking than they save.
-    constexpr std::int64_t ShortestSleepNs = 100'000;
-    const std::int64_t now = NowNs();
-    const std::int64_t askNs = EarlyWakeNs(Win.Late, deadlineNs);
-    if (askNs - now > ShortestSleepNs && Win.Timer != nullptr) {
-        // The timer counts in 100 ns steps; negative is relative to now.
+// millisecond or so, is waited out awake. Where the timer wakes far later than a plain sleep, the
+// plain sleep is used: the messages that come meanwhile wait the rest of the pause, and the game
+// reads its keys only between frames anyway. A wait that a message ended leaves the message for
+// the pause's next look; one that slept to its end found none, so the pause need not look again.
+void WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs) {
+    const WaitKind kind = WaitToUse(Win.Waits);
+    const WakePlan plan = PlanWake(Win.Waits.Late[kind], nowNs, deadlineNs);
+    if (plan.Sleep && kind == PlainSleep) {
+        ++Win.Tally.Sleeps;
+        // In 100 ns steps; negative is relative to now.
+        LARGE_INTEGER interval{};
+        interval.QuadPart = -(plan.AskNs - nowNs) / 100;
+        if (Win.Delay != nullptr)
+            Win.Delay(FALSE, &interval);
+        else
+            Sleep(static_cast<DWORD>((plan.AskNs - nowNs) / NsPerMs));
+        NoteWaitWake(Win.Waits, kind, plan.AskNs, NowNs());
+        return;
+    }
+    if (plan.Sleep && Win.Timer != nullptr) {
         LARGE_INTEGER due{};
-        due.QuadPart = -(askNs - now) / 100;
+        due.QuadPart = -(plan.AskNs - nowNs) / 100;
         if (SetWaitableTimer(Win.Timer, &due, 0, nullptr, nullptr, FALSE)) {
+            ++Win.Tally.Sleeps;
             const DWORD woken =
                 Win.Window != nullptr
                     ? MsgWaitForMultipleObjectsEx(1, &Win.Timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE)
                     : WaitForSingleObject(Win.Timer, INFINITE);
             // Only the timer's own wakes tell how late it is; a message wakes at once.
-            if (woken == WAIT_OBJECT_0) NoteWake(Win.Late, askNs, NowNs());
+            if (woken == WAIT_OBJECT_0)
+                NoteWaitWake(Win.Waits, kind, plan.AskNs, NowNs());
+            else
+                Win.MessagesWaiting = true;
             return;
         }
     }
     // Spun out rather than yielded: on a busy machine a yield hands the core away for a whole time
     // slice, far longer than the rest of the wait.
-    while (NowNs() < deadlineNs)
+    const std::int64_t startNs = nowNs;
+    while (nowNs < deadlineNs) {
         YieldProcessor();
+        nowNs = NowNs();
+    }
+    Win.Tally.AwakeNs += nowNs - startNs;
 }
 
 void SetUpClock() {
@@ -487,9 +521,12 @@ void SetUpClock() {
     Win.Timer =
         CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
     Win.HighResolutionTimer = Win.Timer != nullptr;
+    if (const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll"))
+        Win.Delay = reinterpret_cast<WindowState::DelayCall>(
+            reinterpret_cast<void*>(GetProcAddress(ntdll, "NtDelayExecution")));
     if (Win.Timer == nullptr) {
         // Before Windows 10 a timer keeps the system's tick of 15.6 ms unless asked for finer.
-        timeBeginPeriod(1);
+        AskForFinerTick();
         Win.Timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
     }
 }
@@ -505,13 +542,26 @@ int StartScale() {
 }
 
 // What the shared pause needs of the window.
-class Win32PacedWindow final : public PacedWindow {
+class Win32PacedWindow final : public KeyWaitingWindow {
   public:
     std::int64_t NowNs() override { return ::NowNs(); }
-    void TakeEvents(bool) override { PumpMessages(); }
+    // After a wait the timer ended there is nothing new to take.
+    void TakeEvents(bool first) override {
+        if (first || Win.MessagesWaiting) PumpMessages();
+    }
     bool PictureWaiting() override { return ::PictureWaiting(); }
     void Present() override { ::Present(); }
-    void WaitUntil(std::int64_t, std::int64_t wakeNs) override { ::WaitUntil(wakeNs); }
+    void WaitUntil(std::int64_t nowNs, std::int64_t wakeNs) override { ::WaitUntil(nowNs, wakeNs); }
+    bool HearsKeys() override { return Win.Window != nullptr; }
+    int PadLimitMs() override { return GamepadWaitLimitMs(GetTickCount()); }
+    void SleepMs(int ms) override { Sleep(static_cast<DWORD>(ms)); }
+    void WaitForEventsMs(int ms) override {
+        MsgWaitForMultipleObjectsEx(0, nullptr, ms == UntilEventMs ? INFINITE : static_cast<DWORD>(ms),
+                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+    // A gamepad's arrival comes as a message (WM_DEVICECHANGE): with nothing to show and no pad,
+    // the wait lasts until a message comes.
+    bool HearsPadArrivals() override { return true; }
 };
 Win32PacedWindow PacedWin32Window;
 
@@ -579,7 +629,14 @@ bool BackendOpenWindow() {
 
 void BackendPause(int ms) {
     SetUpClock();
+    ++Win.Tally.Pauses;
     PausePresenting(Win.Pacing, PacedWin32Window, ms);
+}
+
+const PauseTally& PausesSoFar() {
+    Win.Tally.LateNs = Win.Waits.Late[WaitToUse(Win.Waits)].LateNs;
+    Win.Tally.PlainSleep = WaitToUse(Win.Waits) == PlainSleep;
+    return Win.Tally;
 }
 
 void BackendPollEvents() {
@@ -588,26 +645,16 @@ void BackendPollEvents() {
 
 void BackendWaitForEvent() {
     SetUpClock();
-    PumpMessages();
-    PresentIfDue(Win.Pacing, PacedWin32Window);
-    const KeyWait wait = KeyWaitFor(Win.Pacing, Win.Window != nullptr, PictureWaiting(), NowNs(),
-                                    GamepadWaitLimitMs(GetTickCount()));
-    if (wait.Sleep)
-        Sleep(static_cast<DWORD>(wait.Ms));
-    else
-        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(wait.Ms), QS_ALLINPUT,
-                                    MWMO_INPUTAVAILABLE);
+    WaitForKey(Win.Pacing, PacedWin32Window);
 }
 
-void BackendExit(int exitCode) {
-    exitCode = RecordingEnds(exitCode);
+void BackendLeave(int exitCode) {
     ShowWrittenBox(exitCode);
     if (Win.Window != nullptr) {
         const HWND window = Win.Window;
         Win.Window = nullptr;
         DestroyWindow(window);
     }
-    std::fflush(stdout);
     ExitProcess(static_cast<UINT>(exitCode));
 }
 

@@ -3,9 +3,9 @@
 #include "backends/common/clock.h"
 #include "backends/common/gamepad_keys.h"
 #include "backends/win32/win32_keys.h"
+#include "backends/win32/win32_system.h"
 #include "platform/keyboard.h"
 
-#include <cwchar>
 #include <initializer_list>
 
 XInputGetStateCall XInputGetStateFunction = nullptr;
@@ -32,14 +32,10 @@ void GamepadStart() {
     if (Gamepads.Started) return;
     Gamepads.Started = true;
     if (XInputGetStateFunction != nullptr) return;
-    // From the system's own folder by its full path, never from beside the exe; the newest
-    // first, Windows 7 has only the older two.
-    wchar_t path[MAX_PATH + 32];
-    const UINT folder = GetSystemDirectoryW(path, MAX_PATH);
-    if (folder == 0 || folder >= MAX_PATH) return;
-    for (const wchar_t* name : {L"\\xinput1_4.dll", L"\\xinput1_3.dll", L"\\xinput9_1_0.dll"}) {
-        std::wcscpy(path + folder, name);
-        const HMODULE library = LoadLibraryW(path);
+    // From the system's own folder, never from beside the exe; the newest first, Windows 7 has
+    // only the older two.
+    for (const wchar_t* name : {L"xinput1_4.dll", L"xinput1_3.dll", L"xinput9_1_0.dll"}) {
+        const HMODULE library = LoadSystemLibrary(name);
         if (library == nullptr) continue;
         XInputGetStateFunction = reinterpret_cast<XInputGetStateCall>(
             reinterpret_cast<void*>(GetProcAddress(library, "XInputGetState")));
@@ -76,6 +72,10 @@ void GamepadPoll(std::uint32_t nowMs) {
 
 int GamepadWaitLimitMs(std::uint32_t nowMs) {
     return PadWaitLimitMs(AnyPadConnected(Gamepads.Pads), MsUntilRepeat(Gamepads.Keys.Repeat, nowMs));
+}
+
+void GamepadLookAgain() {
+    Gamepads.Looked = false;
 }
 
 void GamepadStop() {

@@ -24,5 +24,8 @@ void GamepadPoll(std::uint32_t nowMs);
 // buttons wake no wait), or -1 when no pad is there and no repeat is due.
 int GamepadWaitLimitMs(std::uint32_t nowMs);
 
+// Looks for pads in the empty places at the next poll: the system says a device came.
+void GamepadLookAgain();
+
 // Forgets every pad and what it held.
 void GamepadStop();

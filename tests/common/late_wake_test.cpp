@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -245,6 +246,93 @@ TEST(LateWakeTest, OnAWholeMillisecondClockThePauseEndsInTheDeadlinesStepAwakeLi
         }
         EXPECT_LE(stepLate, 20) << timer.TimerLateNs;
         EXPECT_LE(mostAwake, timer.MostAwakeNs) << timer.TimerLateNs;
+    }
+}
+
+// A wait on a timer of fine steps, driven by a fake clock: it sleeps to the learnt early wake and
+// waits out only the short rest awake, ending on time; a rest too short to sleep is never slept.
+TEST(LateWakeTest, APlannedWaitSleepsToTheEarlyWakeAndEndsOnTimeAwakeLittle) {
+    const struct {
+        std::int64_t EstimateNs;
+        std::int64_t NowNs;
+        WakePlan Plan;
+    } cases[] = {
+        {850'000, 0, {true, 9'150'000}},
+        {0, 0, {true, 10'000'000}},                                // an exact timer sleeps to the deadline
+        {850'000, 9'150'000 - ShortestSleepNs, {true, 9'150'000}}, // just long enough to sleep
+        {850'000, 9'150'000 - ShortestSleepNs + 1, {false, 10'000'000}}, // a nanosecond short of it
+        {850'000, 9'500'000, {false, 10'000'000}},                       // past the early wake: awake
+        {850'000, 11'000'000, {false, 10'000'000}},                      // past the deadline
+    };
+    for (const auto& c : cases) {
+        LateWake late;
+        late.LateNs = c.EstimateNs;
+        const WakePlan plan = PlanWake(late, c.NowNs, 10'000'000);
+        EXPECT_EQ(plan.Sleep, c.Plan.Sleep) << c.EstimateNs << " late, at " << c.NowNs;
+        EXPECT_EQ(plan.AskNs, c.Plan.AskNs) << c.EstimateNs << " late, at " << c.NowNs;
+    }
+
+    // Timers that wake 0.85 ms (a loaded emulated system) or 0.1 ms late, over pauses of 10 ms.
+    for (const std::int64_t timerLateNs : {850'000, 100'000}) {
+        LateWake late;
+        std::int64_t now = 0;
+        std::int64_t awake = 0;
+        int sleeps = 0;
+        for (int pause = 0; pause < 300; ++pause) {
+            const std::int64_t deadline = now + 10'000'000;
+            awake = 0;
+            sleeps = 0;
+            while (now < deadline) {
+                const WakePlan plan = PlanWake(late, now, deadline);
+                if (!plan.Sleep) {
+                    awake += 1'000; // one read of the clock
+                    now += 1'000;
+                    continue;
+                }
+                ++sleeps;
+                now = plan.AskNs + timerLateNs;
+                NoteWake(late, plan.AskNs, now);
+            }
+            if (pause >= 100) {
+                EXPECT_LE(now - deadline, 1'000) << timerLateNs << " late, pause " << pause;
+            }
+            now += 500'000; // the frame's work
+        }
+        EXPECT_EQ(sleeps, 1) << timerLateNs << ": one sleep a pause";
+        EXPECT_LE(awake, LateWakeStepDownNs + ShortestSleepNs) << timerLateNs;
+    }
+}
+
+// Two ways to sleep, each waking as late as its system makes it: each is tried in turn, the timer
+// first, and then the one whose wakes come less late is kept.
+TEST(LateWakeTest, OfTwoWaysToSleepTheLessLateIsKeptAfterBothAreTried) {
+    const struct {
+        const char* What;
+        std::int64_t TimerLateNs;
+        std::int64_t SleepLateNs;
+        WaitKind Kept;
+    } systems[] = {
+        {"a timer called fine that wakes most of a millisecond late", 900'000, 80'000, PlainSleep},
+        {"a fine timer and a sleep of the system's tick", 100'000, 1'500'000, TimerWait},
+        {"both as late", 300'000, 300'000, TimerWait},
+    };
+    for (const auto& system : systems) {
+        TwoWaits waits;
+        std::vector<WaitKind> used;
+        std::int64_t now = 0;
+        for (int wake = 0; wake < 4 * TrialWakes; ++wake) {
+            const WaitKind kind = WaitToUse(waits);
+            used.push_back(kind);
+            const WakePlan plan = PlanWake(waits.Late[kind], now, now + 10'000'000);
+            now = plan.AskNs + (kind == TimerWait ? system.TimerLateNs : system.SleepLateNs);
+            NoteWaitWake(waits, kind, plan.AskNs, now);
+        }
+        EXPECT_EQ(std::count(used.begin(), used.begin() + TrialWakes, TimerWait), TrialWakes) << system.What;
+        EXPECT_EQ(std::count(used.begin() + TrialWakes, used.begin() + 2 * TrialWakes, PlainSleep),
+                  TrialWakes)
+            << system.What;
+        EXPECT_EQ(std::count(used.begin() + 2 * TrialWakes, used.end(), system.Kept), 2 * TrialWakes)
+            << system.What;
     }
 }
 

@@ -129,6 +129,20 @@ TEST_F(PacingTest, APresentThatWouldEndAfterThePauseWaitsForTheNextPause) {
     EXPECT_EQ(Window.Presents[0].StartNs, 18 * Ms);
 }
 
+TEST_F(PacingTest, AWindowThatWakesNotForPresentsSleepsOnceAPauseAndPresentsAsTheNextBegins) {
+    // Due at 16 inside the pause from 10 to 20: the pause sleeps to its end in one wait, and the
+    // next pause begins with the present.
+    Pacing.WakeForPresents = false;
+    SlowPresents();
+    ChangedPictureAndPause(10 * Ms, 10);
+    EXPECT_TRUE(Window.Presents.empty());
+    EXPECT_EQ(Window.Wakes, std::vector<std::int64_t>{20 * Ms});
+    PausePresenting(Pacing, Window, 10);
+    ASSERT_EQ(Window.Presents.size(), 1u);
+    EXPECT_EQ(Window.Presents[0].StartNs, 20 * Ms);
+    EXPECT_EQ(Window.Clock, 30 * Ms);
+}
+
 TEST_F(PacingTest, APauseBeginsWithADuePresentWhateverItCosts) {
     // Pauses shorter than a present: were the present held back for fitting, it never went out.
     SlowPresents();
@@ -217,6 +231,31 @@ TEST(EventWait, TheWaitForAKeyHeedsThePadsAndSleepsWithoutAWindow) {
         EXPECT_EQ(wait.Ms, c.Wait.Ms) << c.What;
     }
     EXPECT_EQ(NoWindowSleepMs, 100);
+}
+
+// A window told of a pad's arrival among its events wakes for nothing else while it waits.
+TEST(EventWait, AWindowThatHearsOfPadsWaitsUntilAnEventWhenNothingFallsDue) {
+    PresentPacing pacing;
+    pacing.RefreshNs = Refresh;
+    NotePresent(pacing, 0, 100 * Ms);
+    const struct {
+        const char* What;
+        bool Window;
+        bool Waiting;
+        int PadLimitMs;
+        KeyWait Wait;
+    } cases[] = {
+        {"no pad, nothing to show", true, false, -1, {false, UntilEventMs}},
+        {"a picture due at the refresh", true, true, -1, {false, 16}},
+        {"a pad looked at every 16 ms", true, false, 16, {false, 16}},
+        {"a pad's repeat due now", true, false, 0, {false, 1}},
+        {"no window", false, false, -1, {true, NoWindowSleepMs}},
+    };
+    for (const auto& c : cases) {
+        const KeyWait wait = KeyWaitFor(pacing, c.Window, c.Waiting, 101 * Ms, c.PadLimitMs, true);
+        EXPECT_EQ(wait.Sleep, c.Wait.Sleep) << c.What;
+        EXPECT_EQ(wait.Ms, c.Wait.Ms) << c.What;
+    }
 }
 
 TEST(EventWait, AWaitingPictureIsPresentedOnceARefreshHasPassed) {

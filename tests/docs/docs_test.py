@@ -1,7 +1,8 @@
 """What the Markdown pages promise a reader: every relative link leads to a file (and a heading, when
 it names one), every script they name is there to run, the quick commands marked to be run
-(a fence whose info string is `sh run`) run as shown, and `ufo --help` sends the player to the
-same places as the manual page."""
+(a fence whose info string is `sh run`) run as shown, every figure quoted from a bench (a fence
+whose info string is `figures FILE`) is a line of that bench's output kept in docs/bench/FILE, and
+`ufo --help` sends the player to the same places as the manual page."""
 
 import argparse
 import os
@@ -186,6 +187,46 @@ class Commands(unittest.TestCase):
                     self.assertRegex(result.stdout.decode(errors="replace"), EXPECTED_ANSWERS[command])
 
 
+def figure_blocks():
+    """(page, output file, lines) for every fence marked `figures FILE`: lines a bench printed,
+    copied from its output kept in docs/bench/FILE."""
+    found = []
+    for path in markdown_files():
+        with open(path, encoding="utf-8") as page:
+            _, blocks = split_page(page.read())
+        for info, lines in blocks:
+            words = info.split()
+            if words[:1] == ["figures"] and len(words) == 2:
+                found.append((os.path.relpath(path, SOURCE), words[1], [line for line in lines if line.strip()]))
+    return found
+
+
+def figures_not_printed(lines, output):
+    """The lines that the bench's output does not hold, each as it printed it."""
+    printed = {line.strip() for line in output.splitlines()}
+    return [line for line in lines if line.strip() not in printed]
+
+
+class Figures(unittest.TestCase):
+    """A figure in the pages is a line a bench printed, kept with the rest of its output."""
+
+    def test_every_figure_is_a_line_of_the_kept_bench_output(self):
+        blocks = figure_blocks()
+        self.assertTrue(blocks, "no page shows a bench's figures")
+        for page, name, lines in blocks:
+            with self.subTest(page=page, output=name):
+                path = os.path.join(SOURCE, "docs", "bench", name)
+                self.assertTrue(os.path.exists(path), f"{page} quotes docs/bench/{name}, which is not there")
+                with open(path, encoding="utf-8") as output:
+                    self.assertEqual(figures_not_printed(lines, output.read()), [])
+
+    def test_a_figure_the_bench_did_not_print_is_found(self):
+        output = "== machine\nframe period  median 10.091 ms\n"
+        self.assertEqual(figures_not_printed(["frame period  median 10.091 ms"], output), [])
+        self.assertEqual(figures_not_printed(["frame period  median 10.001 ms"], output),
+                         ["frame period  median 10.001 ms"])
+
+
 class Places(unittest.TestCase):
     def manual_see_also(self):
         with open(os.path.join(SOURCE, "packaging", "ufo.6.in"), encoding="utf-8") as page:
@@ -206,6 +247,36 @@ class Places(unittest.TestCase):
             self.assertIn(place, help_text)
             self.assertIn(place, manual)
             self.assertTrue(os.path.exists(os.path.join(SOURCE, place)), place)
+
+
+class OneVersion(unittest.TestCase):
+    """The version lives in debian/changelog alone: the build, the pages, the Windows manifest and
+    the package read it from there, so that a release raises it in one place."""
+
+    # Where a version would be typed by hand: the build, the texts, the packaging and the scripts.
+    PLACES = ("README.md", "CMakeLists.txt", "CMakePresets.json", "docs", "cmake", "packaging", "debian",
+              "scripts", "backends/win32", "tests/web/package.json")
+
+    def test_the_version_is_typed_only_in_debian_changelog(self):
+        with open(os.path.join(SOURCE, "debian", "changelog"), encoding="utf-8") as changelog:
+            first = changelog.readline()
+        version = re.match(r"ufo \((?:\d+:)?([^)]+?)(?:-[^-)]*)?\) ", first).group(1)
+        # As written, with the Debian revision or in the four numbers of Windows; not inside another
+        # number (11.0.0, 1.0.0.5).
+        typed = re.compile(r"(?<![\d.])" + re.escape(version) + r"(?:\.0)?(?!\d|\.\d)")
+        found = []
+        for place in self.PLACES:
+            path = os.path.join(SOURCE, place)
+            files = [path] if os.path.isfile(path) else [
+                os.path.join(folder, name) for folder, _, names in os.walk(path) for name in names]
+            for name in files:
+                if os.path.relpath(name, SOURCE) == os.path.join("debian", "changelog"):
+                    continue
+                with open(name, encoding="utf-8", errors="replace") as text:
+                    for number, line in enumerate(text, 1):
+                        if typed.search(line):
+                            found.append(f"{os.path.relpath(name, SOURCE)}:{number}: {line.strip()}")
+        self.assertEqual(found, [], f"version {version} typed outside debian/changelog")
 
 
 def main():

@@ -4,7 +4,6 @@ a second start, and a date that does not exist is refused before any window open
 
 import datetime
 import subprocess
-import unittest
 
 import ufo_window
 from ufo_window import WindowTest, main, showing_prompt, wait_for

@@ -20,6 +20,8 @@ from ufo_window import PIC_H, PIC_W, GameProcess, Picture, Session, WindowTest, 
 from support.screen import window_shot
 from support.xserver import START_ATTEMPTS, ServerStartError
 
+# How long a still game is watched: a frame a second, or a wake every few, shows in it.
+STILL_SPAN = 12
 NO_GRAPHICS = b"BGI Error: Graphics not initialized (use InitGraph)\r\n"
 SCREEN = (1920, 1080)
 NO_DECORATIONS = b"ufo: the window has no title bar or frame: no decoration plugin for Wayland windows was found\n"
@@ -43,6 +45,22 @@ def wakeups(pid):
         return int(re.search(r"voluntary_ctxt_switches:\s+(\d+)", status.read()).group(1))
 
 
+def assert_sleeps_at_the_prompt(test, game, where):
+    """Watches the game at its prompt for 4 s: it wakes a few times a second and spends next to no
+    CPU time."""
+    before, spent = wakeups(game.proc.pid), cpu_ticks(game.proc.pid)
+    time.sleep(4)
+    rate = (wakeups(game.proc.pid) - before) / 4
+    spent = cpu_ticks(game.proc.pid) - spent
+    print(f"\nat the prompt {where} the game woke {rate:.1f} times a second and spent {spent} clock ticks in 4 s",
+          file=sys.stderr)
+    # Four looks a second for a picture that fell due; a poll would make hundreds, and a wait
+    # that never sleeps would switch never but spend the whole time.
+    test.assertLess(rate, 40)
+    test.assertLessEqual(spent, 8, "the game spent CPU at the prompt")
+    test.assertTrue(game.alive())
+
+
 def fresh_home(test):
     """An empty home and XDG folders, removed after the test."""
     scratch = tempfile.TemporaryDirectory()
@@ -63,24 +81,35 @@ class ManagedDesktop(WindowTest):
     """A desktop run by a real window manager, started once for the class."""
 
     MANAGER = ()
+    SCREEN = SCREEN
+
+    @classmethod
+    def prepare(cls, home):
+        """Settings the manager finds in its home as it starts."""
 
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
         cls.home = tempfile.TemporaryDirectory()
+        cls.prepare(cls.home.name)
+        cls.desktop = cls.start_desktop(cls.SCREEN)
+
+    @classmethod
+    def start_desktop(cls, screen):
+        """A display of the screen's size with the manager running on it."""
         for attempt in range(1, START_ATTEMPTS + 1):
-            cls.desktop = Session.started(cls.files, screen=SCREEN)
+            desktop = Session.started(cls.files, screen=screen)
             # The manager keeps its settings in a home of its own.
-            cls.desktop.env.update(HOME=cls.home.name, XDG_CONFIG_HOME=os.path.join(cls.home.name, ".config"))
-            manager = cls.desktop.start_helper(*cls.MANAGER)
+            desktop.env.update(HOME=cls.home.name, XDG_CONFIG_HOME=os.path.join(cls.home.name, ".config"))
+            manager = desktop.start_helper(*cls.MANAGER)
             try:
-                wait_for(lambda: manager.poll() is not None or cls.root_property("_NET_SUPPORTING_WM_CHECK"), 20,
-                         what=f"{cls.MANAGER[-1]} to manage the screen")
+                wait_for(lambda: manager.poll() is not None or cls.root_property("_NET_SUPPORTING_WM_CHECK", desktop),
+                         20, what=f"{cls.MANAGER[-1]} to manage the screen")
                 if manager.poll() is None:
-                    return
+                    return desktop
             except AssertionError:
                 pass
-            cls.desktop.close()
+            desktop.close()
             # A loaded server now and then refuses a client; that is no fault of the game.
             if attempt == START_ATTEMPTS:
                 raise ServerStartError(f"{cls.MANAGER} did not start")
@@ -91,16 +120,44 @@ class ManagedDesktop(WindowTest):
         cls.home.cleanup()
 
     @classmethod
-    def root_property(cls, name):
-        text = cls.desktop.run("xprop", "-root", name, check=False).stdout.decode()
+    def root_property(cls, name, desktop=None):
+        text = (desktop or cls.desktop).run("xprop", "-root", name, check=False).stdout.decode()
         return None if "not found" in text or "=" not in text and "#" not in text else text
 
     def window_state(self, window):
         return self.desktop.run("xprop", "-id", str(window), "_NET_WM_STATE").stdout.decode()
 
-    def frame(self, window):
-        text = self.desktop.run("xprop", "-id", str(window), "_NET_FRAME_EXTENTS").stdout.decode()
-        return tuple(int(v) for v in text.split("=")[1].split(","))  # left, right, top, bottom
+    def opened(self, panel_rows, desktop=None, screen=SCREEN, whole_picture=False):
+        """Starts a game below a work area of the panel's rows and gives, once it has settled, the
+        window's size, its frame's outer edges (left, top, right, bottom) and the frame's rows.
+        whole_picture: the prompt must show whole, centred in the window, too (nothing covers it)."""
+        desktop = desktop or self.desktop
+        wait_for(lambda: (self.root_property("_NET_WORKAREA", desktop) or "").split("=")[-1].split(",")[1:4:2] ==
+                 [f" {panel_rows}", f" {screen[1] - panel_rows}"], 10, what=f"a work area below {panel_rows} rows")
+        game = desktop.start_game()
+        self.addCleanup(game.stop)
+        game.window = wait_for(lambda: (lambda w: w and (desktop.geometry(w[0]) or [0] * 5)[4] and w[0])(
+            desktop.windows_named("^Ufo$")), 15, what="the game's window")
+        extents = wait_for(lambda: (lambda text: "=" in text and text)(desktop.run(
+            "xprop", "-id", str(game.window), "_NET_FRAME_EXTENTS", check=False).stdout.decode()), 10,
+            what="the window's frame")
+        left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(","))
+        # A window placed again once its frame is told changes once, before its first picture:
+        # the place looked at once a picture shows is the one that stays.
+        seen = []
+
+        def settled():
+            first = desktop.geometry(game.window)[:4]
+            picture = desktop.picture(game)
+            shown = picture and (picture.place() if picture.shows_prompt() else ("no prompt", picture.place()))
+            wanted = desktop.centred_place(game) if whole_picture else shown
+            seen.append(f"window {first}, prompt at {shown}, centred at {wanted}")
+            return picture and first == desktop.geometry(game.window)[:4] and shown == wanted and first
+
+        x, y, width, height = wait_for(settled, 10, what="the window to settle", seen=seen)
+        self.assertEqual(desktop.close_button(), 0)
+        self.assert_ends_with(game, 0)
+        return (width, height), (x - left, y - top, x + width + right, y + height + bottom), top + bottom
 
     def place(self, game):
         geometry = self.desktop.geometry(game.window)
@@ -195,55 +252,74 @@ class ManagedDesktop(WindowTest):
         self.close(game)
 
     def test_opens_as_large_as_fits_with_its_frame_beside_a_panel(self):
+        screen = self.SCREEN
         panel = self.desktop.start_helper(helper("panel"), "40", stdout=subprocess.PIPE)
         self.assertEqual(panel.stdout.readline(), b"ready\n")
 
-        def opened(panel_rows):
-            wait_for(lambda: (self.root_property("_NET_WORKAREA") or "").split("=")[-1].split(",")[1:4:2] ==
-                     [f" {panel_rows}", f" {SCREEN[1] - panel_rows}"], 10, what=f"a work area below {panel_rows} rows")
-            game = self.desktop.start_game()
-            self.addCleanup(game.stop)
-            game.window = wait_for(lambda: (lambda w: w and (self.desktop.geometry(w[0]) or [0] * 5)[4] and w[0])(
-                self.desktop.windows_named("^Ufo$")), 15, what="the game's window")
-            x, y, width, height = self.place(game)
-            left, right, top, bottom = self.frame(game.window)
-            self.close(game)
-            return (width, height), (x - left, y - top, x + width + right, y + height + bottom), top + bottom
+        def assert_centred(outer, rows):
+            # Left and right, above and below, within the rounding of a halving.
+            across, down = (outer[0], screen[0] - outer[2]), (outer[1] - rows, screen[1] - outer[3])
+            self.assertLessEqual(abs(across[0] - across[1]), 1, f"the frame {outer} is off centre across the screen")
+            self.assertLessEqual(abs(down[0] - down[1]), 1, f"the frame {outer} is off centre below {rows} rows")
 
-        size, outer, frame_rows = opened(40)
+        size, outer, frame_rows = self.opened(40, screen=screen)
         self.assertEqual(size, (2 * PIC_W, 2 * PIC_H), "a 2x window fits below a panel of 40 rows")
-        self.assertTrue(outer[1] >= 40 and outer[3] <= SCREEN[1], f"the frame {outer} reaches out of the work area")
+        self.assertTrue(outer[1] >= 40 and outer[3] <= screen[1], f"the frame {outer} reaches out of the work area")
+        assert_centred(outer, 40)
         self.desktop.helpers.remove(panel)
         panel.kill()
         panel.wait(timeout=10)
 
         # Exactly as high as the 2x window with its frame, and a row less.
-        for rows, scale in ((SCREEN[1] - 2 * PIC_H - frame_rows, 2), (SCREEN[1] - 2 * PIC_H - frame_rows + 1, 1)):
+        for rows, scale in ((screen[1] - 2 * PIC_H - frame_rows, 2), (screen[1] - 2 * PIC_H - frame_rows + 1, 1)):
             with self.subTest(panel=rows):
                 panel = self.desktop.start_helper(helper("panel"), str(rows), stdout=subprocess.PIPE)
                 self.assertEqual(panel.stdout.readline(), b"ready\n")
-                size, outer, _ = opened(rows)
+                size, outer, _ = self.opened(rows, screen=screen)
                 self.assertEqual(size, (scale * PIC_W, scale * PIC_H))
-                self.assertTrue(outer[1] >= rows and outer[3] <= SCREEN[1],
+                self.assertTrue(outer[1] >= rows and outer[3] <= screen[1],
                                 f"the frame {outer} reaches out of the work area below {rows} rows")
+                assert_centred(outer, rows)
                 self.desktop.helpers.remove(panel)
                 panel.kill()
                 panel.wait(timeout=10)
 
+    def test_at_the_prompt_the_game_sleeps(self):
+        game, _ = self.launch_here()
+        assert_sleeps_at_the_prompt(self, game, f"under {type(self).__name__}")
+        self.close(game)
+
     def test_minimised_in_flight_the_game_stands_still_and_goes_on_from_there(self):
-        # Thrown upwards from the middle of the sky, the craft flies over 3 s without a key.
-        game, _ = self.launch_here(start={"UFO_E2E_START": "300 300 0 -3"})
+        # Thrown upwards from the middle of the sky, the craft flies on without a key.
+        log = self.frame_log()
+        game, _ = self.launch_here(start={"UFO_E2E_START": "300 300 0 -3", **log.setting()})
         self.desktop.start_flight(game)
         before = self.desktop.picture(game).find_sprite(self.files.craft)
         self.assertEqual(len(before), 1, "the craft in flight")
         self.desktop.xdotool("windowminimize", str(game.window))
         wait_for(lambda: not self.desktop.geometry(game.window)[4], 5, what="the window to be minimised")
-        spent = cpu_ticks(game.proc.pid)
-        # Longer than the rest of the flight: a game that went on would have crashed meanwhile.
-        time.sleep(3)
+        # The game sees the minimise at its next pause: once its frame count stands for half a
+        # second, every frame still running would be a fault.
+        counts = []
+
+        def stopped():
+            counts.append((log.count(), time.monotonic()))
+            if counts[-1][0] != counts[0][0]:
+                del counts[:-1]
+            return counts[-1][1] - counts[0][1] > 0.5
+        wait_for(stopped, 10, what="the frames to stop")
+        frames, spent, woken = log.count(), cpu_ticks(game.proc.pid), wakeups(game.proc.pid)
+        # Long enough for a game that ran a frame a second to show ten, a line of the log.
+        time.sleep(STILL_SPAN)
+        frames = log.count() - frames
         spent = cpu_ticks(game.proc.pid) - spent
-        print(f"\nminimised for 3 s the game spent {spent} clock ticks", file=sys.stderr)
-        self.assertLessEqual(spent, 2, "the game spent CPU while minimised")
+        woken = wakeups(game.proc.pid) - woken
+        print(f"\nminimised for {STILL_SPAN} s the game ran {frames} frames, spent {spent} clock ticks and woke "
+              f"{woken} times", file=sys.stderr)
+        self.assertEqual(frames, 0, "frames ran while minimised")
+        self.assertLessEqual(spent, 4, "the game spent CPU while minimised")
+        # It looks again once a second for a gamepad's events, which do not wake the wait.
+        self.assertLessEqual(woken, 3 * STILL_SPAN, "the game kept waking while minimised")
         self.desktop.xdotool("windowmap", str(game.window))
         wait_for(lambda: self.desktop.geometry(game.window)[4], 5, what="the window shown again")
         # Between the look before and the minimise some frames may run (more on a loaded machine),
@@ -262,6 +338,38 @@ class Openbox(ManagedDesktop):
 class Xfwm4(ManagedDesktop):
     # Its settings come over a session bus of its own.
     MANAGER = ("dbus-run-session", "--", "xfwm4", "--compositor=off")
+
+
+class Fluxbox(ManagedDesktop):
+    """A manager that tells a window's frame only once the window is shown, never for the hidden
+    window the game asks about first."""
+
+    MANAGER = ("fluxbox",)
+
+    @classmethod
+    def prepare(cls, home):
+        # Without its own toolbar: the panel alone takes rows off the screen.
+        os.mkdir(os.path.join(home, ".fluxbox"))
+        with open(os.path.join(home, ".fluxbox", "init"), "w") as init:
+            init.write("session.screen0.toolbar.visible: false\n")
+
+    def test_a_frame_told_once_shown_keeps_the_window_below_a_tall_panel(self):
+        # 970 rows are left: enough for the 2x window, not for it with its title bar.
+        panel = self.desktop.start_helper(helper("panel"), "110", stdout=subprocess.PIPE)
+        self.addCleanup(panel.kill)
+        self.assertEqual(panel.stdout.readline(), b"ready\n")
+        size, outer, _ = self.opened(110, whole_picture=True)
+        self.assertEqual(size, (PIC_W, PIC_H), "the 2x window with its frame is higher than the work area")
+        self.assertTrue(outer[1] >= 110 and outer[3] <= SCREEN[1], f"the frame {outer} reaches out of the work area")
+
+    def test_a_frame_told_once_shown_keeps_the_window_on_a_1280_by_1024_screen(self):
+        # The 2x window is as wide as the screen: its frame's borders would not fit.
+        desktop = self.start_desktop((1280, 1024))
+        self.addCleanup(desktop.close)
+        size, outer, _ = self.opened(0, desktop, (1280, 1024), whole_picture=True)
+        self.assertEqual(size, (PIC_W, PIC_H), "the 2x window with its frame is wider than the screen")
+        self.assertTrue(outer[0] >= 0 and outer[2] <= 1280 and outer[1] >= 0 and outer[3] <= 1024,
+                        f"the frame {outer} reaches off the screen")
 
 
 class Files(WindowTest):
@@ -347,11 +455,12 @@ class Refusals(unittest.TestCase):
                     self.assertEqual(result.stderr, f"ufo: no window can be opened: {why}\n".encode())
 
 
-class Weston(WindowTest):
+class WestonDesktop(WindowTest):
     """A Wayland compositor in a window of its own on a virtual X server, with a seat: SDL's
     Wayland window needs a keyboard and a pointer to be there."""
 
     SOCKET = "wayland-ufo"
+    OUTPUT = (1280, 1100)
 
     @classmethod
     def setUpClass(cls):
@@ -359,11 +468,11 @@ class Weston(WindowTest):
         cls.runtime = tempfile.TemporaryDirectory()
         os.chmod(cls.runtime.name, 0o700)
         for attempt in range(1, START_ATTEMPTS + 1):
-            cls.desktop = Session.started(cls.files, screen=(1280, 1200))
+            cls.desktop = Session.started(cls.files, screen=(cls.OUTPUT[0] + 100, cls.OUTPUT[1] + 100))
             cls.desktop.env.update(XDG_RUNTIME_DIR=cls.runtime.name, HOME=cls.runtime.name)
             compositor = cls.desktop.start_helper(
-                "weston", "--backend=x11-backend.so", f"--socket={cls.SOCKET}", "--width=1280", "--height=1100",
-                "--idle-time=0")
+                "weston", "--backend=x11-backend.so", f"--socket={cls.SOCKET}", f"--width={cls.OUTPUT[0]}",
+                f"--height={cls.OUTPUT[1]}", "--idle-time=0")
             try:
                 cls.output = wait_for(lambda: compositor.poll() is not None or
                                       (os.path.exists(os.path.join(cls.runtime.name, cls.SOCKET)) and
@@ -433,15 +542,11 @@ class Weston(WindowTest):
         seen.append("no sky on the output")
         return None
 
+
+class Weston(WestonDesktop):
     def test_at_the_prompt_the_game_sleeps_as_on_x(self):
         game = self.start()
-        before = wakeups(game.proc.pid)
-        time.sleep(2)
-        rate = (wakeups(game.proc.pid) - before) / 2
-        print(f"\nat the prompt on Wayland the game woke {rate:.1f} times a second", file=sys.stderr)
-        # Four looks a second for a picture that fell due; a poll would make hundreds.
-        self.assertLess(rate, 40)
-        self.assertTrue(game.alive())
+        assert_sleeps_at_the_prompt(self, game, "on Wayland")
         self.stop(game)
 
     def test_a_window_without_decorations_says_so_once(self):
@@ -458,6 +563,29 @@ class Weston(WindowTest):
         game = self.start(**folders)
         self.stop(game)
         self.assertEqual(written(folders), [])
+
+
+class WestonShortOutput(WestonDesktop):
+    """An output 15 rows higher than the 2x window: too low for it with the title bar the
+    decoration plugin draws above it."""
+
+    OUTPUT = (1600, 975)
+    TITLE_ROWS = 24
+
+    def test_opens_as_large_as_fits_with_its_title_bar(self):
+        game = self.start()
+        seen = []
+        picture = wait_for(lambda: self.find_prompt(window_shot(self.desktop, self.output), seen), 10,
+                           what="the prompt", seen=seen)
+        shot = window_shot(self.desktop, self.output)
+        left, top, scale = picture.place()
+        self.assertEqual(scale, 1, "the 2x window with its title bar is higher than the output")
+        # The title bar above the picture is on the output, and so is the picture's last row, the
+        # fuel line.
+        self.assertGreaterEqual(top - shot.y, self.TITLE_ROWS)
+        self.assertLessEqual(top - shot.y + PIC_H, self.OUTPUT[1])
+        self.assertTrue(picture.shows_prompt())
+        self.stop(game)
 
 
 if __name__ == "__main__":

@@ -15,7 +15,6 @@ import sys
 import tempfile
 import threading
 import time
-import unittest
 
 import ufo_window
 from ufo_window import GameProcess, WindowTest, copy_dist, main, sanitized, wait_for

@@ -4,14 +4,11 @@ headless."""
 
 import os
 import subprocess
-import sys
 import tempfile
-import unittest
 
 import ufo_window
 from ufo_window import WindowTest, main, wait_for
 from support.replays import REPLAY_OVER_TITLE, REPLAY_TITLE, picture_hash, shelf
-from support.screen import Picture
 from support.xserver import GameProcess, START_ATTEMPTS, refused_display
 
 # A replay runs at the game's own pace: the longest on the shelf is about ten seconds.

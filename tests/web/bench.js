@@ -12,7 +12,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import {
-  DistDir, browserProcessRoot, closeBrowser, engine, launchBrowser, openPage, waitForPrompt, waitInPage,
+  DistDir, closeBrowser, engine, launchBrowser, openPage, waitForPrompt, waitInPage,
 } from './harness.js';
 import { faultyServer } from './fault_server.js';
 
@@ -70,6 +70,108 @@ function threadCpuSeconds(pid, name) {
   return total;
 }
 const GamepadPolling = 'Gamepad polling';
+
+// The voluntary switches of every thread of a process and its descendants, by thread: the times
+// each went to sleep, and so woke again.
+function treeWakes(root) {
+  const children = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(Number(entry));
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  const wakes = new Map();
+  const stack = [root];
+  while (stack.length) {
+    const pid = stack.pop();
+    try {
+      for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
+        const status = fs.readFileSync(`/proc/${pid}/task/${task}/status`, 'utf8');
+        const match = /\nvoluntary_ctxt_switches:\s+(\d+)/.exec(status);
+        if (match) wakes.set(task, Number(match[1]));
+      }
+    } catch {
+      // the process or the thread ended meanwhile
+    }
+    stack.push(...(children.get(pid) || []));
+  }
+  return wakes;
+}
+
+// The CPU (% of a core, from the processes' clock ticks, which keep the time of threads that
+// ended) and the wake-ups a second (of the threads alive at the end) of all the browser's
+// processes over seconds.
+async function browserCost(browserPid, seconds) {
+  const cpu0 = treeCpuSeconds(browserPid);
+  const before = treeWakes(browserPid);
+  const wall0 = process.hrtime.bigint();
+  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  const wall = Number(process.hrtime.bigint() - wall0) / 1e9;
+  const cpu = treeCpuSeconds(browserPid) - cpu0;
+  let wakes = 0;
+  for (const [task, count] of treeWakes(browserPid)) wakes += count - (before.get(task) || 0);
+  return { cpu: 100 * cpu / wall, wakes: wakes / wall };
+}
+const median = (values) => quantile([...values].sort((a, b) => a - b), 0.5);
+
+// The keys that keep the craft aloft, one every 60 ms: up every other key (gravity takes what one
+// up thrust gives in about 12 frames), left and right between, so that it neither climbs nor drifts
+// away. Returns the function that stops them.
+function flyWithKeys(page) {
+  const keys = ['ArrowUp', 'ArrowLeft', 'ArrowUp', 'ArrowRight'];
+  let stopped = false;
+  const done = (async () => {
+    for (let i = 0; !stopped; i++) {
+      const next = Date.now() + 60;
+      await page.keyboard.press(keys[i % keys.length]).catch(() => {});
+      const wait = next - Date.now();
+      if (wait > 0) await new Promise((resolve) => setTimeout(resolve, wait));
+    }
+  })();
+  return async () => {
+    stopped = true;
+    await done;
+  };
+}
+const EmptyPage = path.join(path.dirname(new URL(import.meta.url).pathname), 'reference', 'empty');
+
+// At rest: the page at its start prompt, one second after the prompt was drawn, beside the empty
+// page in the same engine, rounds taking turns.
+async function atRest() {
+  console.log(`== at rest in ${engine.title}: the page at the start prompt beside an empty page, ${RestSeconds} s each, ` +
+    `${Rounds} rounds`);
+  const rounds = [];
+  for (let round = 0; round < Rounds; round++) {
+    const figures = {};
+    for (const [label, folder] of [['page', DistDir], ['empty', EmptyPage]]) {
+      const session = await openPage(folder);
+      try {
+        if (folder === DistDir) await waitForPrompt(session.page);
+        await new Promise((resolve) => setTimeout(resolve, 1000));
+        figures[label] = await browserCost(session.browser.processRoot(), RestSeconds);
+      } finally {
+        await session.close();
+      }
+    }
+    rounds.push(figures);
+    console.log(`the page ${figures.page.cpu.toFixed(2)} % of a core, ${figures.page.wakes.toFixed(0)} wake-ups a second; ` +
+      `the empty page ${figures.empty.cpu.toFixed(2)} %, ${figures.empty.wakes.toFixed(0)}`);
+  }
+  // An empty page may take less than a clock tick: its ratio is then no number, and says so.
+  const cpuRatio = median(rounds.map((r) => r.page.cpu / r.empty.cpu));
+  console.log(`${engine.title} at rest: the CPU of the empty page times ` +
+    `${Number.isFinite(cpuRatio) ? cpuRatio.toFixed(2) : 'no number (the empty page under a clock tick)'}, its wake-ups times ` +
+    `${median(rounds.map((r) => r.page.wakes / r.empty.wakes)).toFixed(2)} (medians)`);
+}
+const Rounds = Number(process.env.UFO_BENCH_ROUNDS || 3);
+// A page at rest takes so little that the clock's ticks need ten seconds to tell it.
+const RestSeconds = Number(process.env.REST_SECONDS || 10);
 
 function sizes() {
   console.log('== size of the page (dist/)');
@@ -243,6 +345,7 @@ async function inFlight(label, folder) {
     const browserPid = session.browser.processRoot();
     await page.keyboard.press('Space');
     await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 20);
+    const stopKeys = flyWithKeys(page);
     const [frame0, rest0] = await page.evaluate(() => [Module.ufoPage.frameCount, Module.ufoPage.restMs || 0]);
     const cpu0 = treeCpuSeconds(browserPid);
     const pads0 = threadCpuSeconds(browserPid, GamepadPolling);
@@ -260,6 +363,8 @@ async function inFlight(label, folder) {
         out.push(times[i % times.length] - times[(i - 1) % times.length]);
       return out;
     }, frame0);
+    const aloft = folder === DistDir ? await page.evaluate(() => Module.ufoPage.gameScene) === 'flight' : true;
+    await stopKeys();
     const shown = await pictures(page, 3000);
     let slowed = '';
     if (engine.name === 'chromium') {
@@ -269,7 +374,8 @@ async function inFlight(label, folder) {
       await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
     }
     const awake = folder === DistDir ? ` (awake in the pauses' rests ${(rest / wall / 10).toFixed(1)} %)` : '';
-    console.log(`${label.padEnd(15)} ${periodText(periods)}; CPU in flight ${cpu.padStart(5)} % of a core${awake}` +
+    console.log(`${label.padEnd(15)} ${periodText(periods)} with a key every 60 ms; CPU in flight ${cpu.padStart(5)} % of a core${awake}` +
+      `${aloft ? '' : ' (THE CRAFT CAME DOWN in the window)'}` +
       `${engine.name === 'chromium' ? ` (gamepad polling ${pads} %)` : ''}; ${shown.text}${slowed}`);
     return { cpu: Number(cpu), fps: 1000 * periods.length / periods.reduce((a, b) => a + b, 0) };
   } finally {
@@ -333,11 +439,13 @@ async function flightCpu(folder, scale, query = '') {
     const browserPid = session.browser.processRoot();
     await page.keyboard.press('Space');
     await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 20);
+    const stopKeys = flyWithKeys(page);
     const cpu0 = treeCpuSeconds(browserPid);
     const pads0 = threadCpuSeconds(browserPid, GamepadPolling);
     const wall0 = process.hrtime.bigint();
     await new Promise((resolve) => setTimeout(resolve, cpuSeconds * 1000));
     const wall = Number(process.hrtime.bigint() - wall0) / 1e9;
+    await stopKeys();
     return { cpu: 100 * (treeCpuSeconds(browserPid) - cpu0) / wall, shown,
       pads: 100 * (threadCpuSeconds(browserPid, GamepadPolling) - pads0) / wall };
   } finally {
@@ -345,27 +453,29 @@ async function flightCpu(folder, scale, query = '') {
   }
 }
 async function scaledFlights() {
-  console.log(`== CPU in flight (all of Chromium) at three scales beside the reference page at the same size, ${cpuSeconds} s each, two rounds`);
+  console.log(`== CPU in flight (all of ${engine.title}) at three scales beside the reference page at the same size, ` +
+    `a key every 60 ms, ${cpuSeconds} s each, ${Rounds} rounds`);
   for (const scale of Scales) {
     const ratios = [];
-    for (let round = 0; round < 2; round++) {
+    for (let round = 0; round < Rounds; round++) {
       const ours = await flightCpu(DistDir, scale);
       const whole = Number.isInteger(ours.shown.scale) ? 1 : 0;
       const theirs = await flightCpu(reference, scale, `?width=${ours.shown.width}&height=${ours.shown.height}&whole=${whole}`);
-      const ratio = ours.cpu / theirs.cpu;
-      const padless = (ours.cpu - ours.pads) / (theirs.cpu - theirs.pads);
-      ratios.push([ratio, padless]);
+      ratios.push(ours.cpu / theirs.cpu);
       console.log(`${scale.label.padEnd(11)} ${scale.viewport.width}x${scale.viewport.height} at ${scale.ratio} ` +
         `(${ours.shown.scale.toFixed(3)} device pixels a pixel): the page ${ours.cpu.toFixed(1)} % (gamepad polling ` +
-        `${ours.pads.toFixed(1)} %), the reference ${theirs.cpu.toFixed(1)} %: ${ratio.toFixed(2)}x, ${padless.toFixed(2)}x ` +
-        'without the polling');
+        `${ours.pads.toFixed(1)} %), the reference ${theirs.cpu.toFixed(1)} %: ${(ours.cpu / theirs.cpu).toFixed(2)}x`);
     }
-    console.log(`${scale.label.padEnd(11)} the page over the reference: ${ratios.map((r) => r[0].toFixed(2)).join(', ')}; ` +
-      `without the gamepad polling ${ratios.map((r) => r[1].toFixed(2)).join(', ')}`);
+    console.log(`${engine.title} in flight ${scale.label}: the CPU of the reference page times ${median(ratios).toFixed(2)} ` +
+      `(rounds: ${ratios.map((r) => r.toFixed(2)).join(', ')}; median)`);
   }
 }
 if (process.env.UFO_BENCH === 'scales') {
-  if (engine.name === 'chromium') await scaledFlights();
+  await scaledFlights();
+  process.exit(0);
+}
+if (process.env.UFO_BENCH === 'rest') {
+  await atRest();
   process.exit(0);
 }
 
@@ -376,7 +486,7 @@ if (process.env.UFO_BENCH === 'slow') {
   await failureTimes();
   process.exit(0);
 }
-if (process.env.UFO_BENCH !== 'flight') {
+if (process.env.UFO_BENCH !== 'flight' && process.env.UFO_BENCH !== 'keys') {
   sizes();
   await startTimes();
   await slowServerTimes(2);
@@ -394,13 +504,16 @@ console.log(`== in flight in ${engine.title}, the page beside the reference page
 // The CPU a page takes wanders by a tenth or more between runs: the page and the reference page
 // take turns, and the figures that decide are the medians of the rounds' ratios and frame rates.
 const rounds = [];
-for (let round = 0; round < Number(process.env.UFO_BENCH_ROUNDS || 3); round++) {
+for (let round = 0; round < Rounds; round++) {
   const ours = await inFlight('the page', DistDir);
   const theirs = await inFlight('reference page', reference);
   rounds.push({ ratio: ours.cpu / theirs.cpu, fps: ours.fps });
 }
-const median = (values) => quantile([...values].sort((a, b) => a - b), 0.5);
 console.log(`${engine.title} in flight: ${median(rounds.map((r) => r.fps)).toFixed(1)} frames a second, the CPU of the ` +
   `reference page times ${median(rounds.map((r) => r.ratio)).toFixed(2)} (rounds: ${rounds.map((r) => r.ratio.toFixed(2)).join(', ')}; ` +
   'medians)');
-if (engine.name === 'chromium' && process.env.UFO_BENCH !== 'flight') await scaledFlights();
+// UFO_BENCH=keys measures only the flight beside the reference page.
+if (process.env.UFO_BENCH !== 'keys') {
+  await atRest();
+  await scaledFlights();
+}

@@ -4,7 +4,7 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { BuildDir, DistDir, GameFilesDir, SourceDir } from './harness.js';
+import { BuildDir, DistDir, GameFilesDir, SourceDir, sealedPage } from './harness.js';
 
 // The build's description of its files, as the page carries it.
 export function buildOf(dist) {
@@ -20,6 +20,19 @@ export function stamp(dist) {
   return buildOf(dist);
 }
 
+// The page's own digest (worked out with its place as zeros) and the worker's knowledge of the
+// page made anew, for a page whose text a test has changed as a new build would.
+export function sealPage(dist) {
+  const index = path.join(dist, 'index.html');
+  const worker = path.join(dist, 'sw.js');
+  const page = sealedPage(fs.readFileSync(index, 'utf8'));
+  fs.writeFileSync(index, page);
+  const digest = /<meta name="ufo-page-sha256" content="([0-9a-f]{64})">/.exec(page)[1];
+  const entry = JSON.stringify({ size: Buffer.byteLength(page), sha256: digest });
+  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/^const OwnPage = .*;$/m, `const OwnPage = ${entry};`));
+  return digest;
+}
+
 // A copy of the built page with the change made to it; stamped again unless told not to.
 export function copyBuild(root, name, change = () => {}, { restamp = true } = {}) {
   const dist = path.join(root, name);
@@ -29,15 +42,18 @@ export function copyBuild(root, name, change = () => {}, { restamp = true } = {}
   return dist;
 }
 
+// Packs the game files of a folder into ufo.data and ufo-data.js in dist, by the build's own step.
+export function pack(files, dist) {
+  const packager = fs.readFileSync(path.join(BuildDir, 'file_packager.txt'), 'utf8').trim();
+  execFileSync('cmake', ['-DPYTHON=python3', `-DPACKAGER=${packager}`, `-DFILES_DIR=${files}`, `-DDIST=${dist}`,
+    '-P', path.join(SourceDir, 'backends/web/pack.cmake')], { stdio: ['ignore', 'ignore', 'pipe'] });
+}
+
 // A page of the same script and wasm with other game files, packed into a folder of its own.
 export function packBuild(root, name, change) {
   const files = path.join(root, `${name}-files`);
   fs.mkdirSync(files);
   for (const file of fs.readdirSync(GameFilesDir)) fs.copyFileSync(path.join(GameFilesDir, file), path.join(files, file));
   change(files);
-  return copyBuild(root, name, (dist) => {
-    const packager = fs.readFileSync(path.join(BuildDir, 'file_packager.txt'), 'utf8').trim();
-    execFileSync('python3', [packager, 'ufo.data', '--preload', `${files}@/`, '--js-output=ufo-data.js', '--no-node'],
-      { cwd: dist, stdio: ['ignore', 'ignore', 'pipe'] });
-  });
+  return copyBuild(root, name, (dist) => pack(files, dist));
 }

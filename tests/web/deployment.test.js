@@ -330,3 +330,87 @@ describe('a new build deployed over the old one', () => {
     });
   }
 });
+
+// Every file of the build, the page ('') and the mark of its start: what a build that started keeps.
+const WholeBuild = ['', '?started', ...Object.keys(Build.files)].sort();
+const keptWhole = (page) => waitInPage(page, 'the whole build kept', async ({ v, whole }) => {
+  const scope = new URL('./', location.href).href;
+  const cache = await caches.open(`ufo ${scope} ${v}`);
+  const names = (await cache.keys()).map((request) => request.url.slice(scope.length).split('?v=')[0]).sort();
+  return names.join() === whole.join();
+}, { v: Build.version, whole: WholeBuild }, 30000);
+
+describe('the page itself', () => {
+  const Page = fs.readFileSync(path.join(DistDir, 'index.html'));
+  const PageEntry = { size: Page.length, sha256: crypto.createHash('sha256').update(Page).digest('hex') };
+  for (const kind of ['cut', 'other-bytes']) {
+    test(`index.html ${kind} after a visit: the last whole page is served and kept, and offline the build plays`, async () => {
+      await visit(DistDir, async ({ server, page, context }) => {
+        await page.goto(server.url);
+        await plays(page);
+        await workerActive(page);
+        await started(page, Build.version);
+        server.damage('index.html', { kind });
+        await page.reload();
+        await plays(page);
+        assert.ok(server.requestsOf('index.html').some((request) => request.fault === kind), 'the damaged page was never asked for');
+        assert.deepEqual((await keptFiles(page))[Build.version][''], PageEntry, 'the kept page is not the whole one');
+        await context.setOffline(true);
+        await page.reload();
+        await plays(page);
+      });
+    });
+  }
+
+  // A server that lets the browser keep nothing ("no-store") leaves the worker no copy of the page
+  // but the server's: only the page comes twice then.
+  for (const cacheControl of ['no-cache', 'no-store']) {
+    test(`a server that sends every file "${cacheControl}" without validators: each is downloaded once, the worker's fill included`, async () => {
+      const server = await faultyServer(DistDir, { cacheControl });
+      let browser;
+      try {
+        browser = await launchBrowser({ width: 800, height: 600 });
+        const page = browser.context.pages()[0] || (await browser.context.newPage());
+        await withTimeout((async () => {
+          await page.goto(server.url);
+          await plays(page);
+          await workerActive(page);
+          await keptWhole(page);
+        })(), 110000, 'the test');
+        // What the page, its loader and its worker asked for; the browser's own loads of the tab's
+        // icon and of the manifest, which no worker sees, are its own business.
+        const counts = new Map();
+        for (const { url, headers } of server.log)
+          if (!['image', 'manifest'].includes(headers['sec-fetch-dest'])) counts.set(url, (counts.get(url) || 0) + 1);
+        const twice = [...counts].filter(([url, count]) => count > 1 && !(cacheControl === 'no-store' && url === '/'));
+        assert.deepEqual(twice, [], 'downloaded more than once');
+        for (const name of ['ufo.js', 'ufo.wasm', 'ufo.data', 'ufo-data.js'])
+          assert.equal(counts.get(`/${name}?v=${Build.version}`), 1, `${name} never asked for`);
+      } finally {
+        if (browser) await closeBrowser(browser.context, browser.profile);
+        await server.close();
+      }
+    });
+  }
+
+  test('a first visit that fails, then the repair: the whole build is kept, icons and manifest included', async () => {
+    await visit(DistDir, async ({ server, page }) => {
+      server.damage('ufo.data', { kind: 'missing' });
+      await page.goto(server.url);
+      await failure(page);
+      await workerActive(page);
+      // The failed build dropped: its cache holds only the mark of the failure.
+      await waitInPage(page, 'the failed build dropped', async (v) => {
+        const scope = new URL('./', location.href).href;
+        const cache = await caches.open(`ufo ${scope} ${v}`);
+        return (await cache.keys()).map((request) => request.url.slice(scope.length)).join() === '?failed';
+      }, Build.version, 20000);
+      server.repair();
+      await page.reload();
+      await plays(page);
+      await started(page, Build.version);
+      await keptWhole(page);
+      assertKeptWhole(await keptFiles(page), [Build]);
+    });
+  });
+});

@@ -6,11 +6,12 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe } from 'node:test';
 import {
-  DistDir, Prompt, PromptAt, Sky, TextColor, canvasPixels, endsWith, fuelOf, openPage, pause, pictureComes,
+  DistDir, Prompt, PromptAt, Sky, TextColor, canvasPixels, endsWith, fuelOf, openPage, pause,
   screenPalette, waitForPrompt, waitInPage, withPage, withTimeout,
   browserTest as test,
 } from './harness.js';
 import { framesPass, stays } from './waiting.js';
+import { sealPage } from './builds.js';
 
 const Palette = screenPalette();
 const Up = [0, 72];
@@ -223,11 +224,31 @@ describe('a touch screen', () => {
 });
 
 // A stand-in for the browser's gamepads: window.pads.connect(index) plugs one in (standard mapping,
-// nothing held), pads.button(index, number, down) and pads.stick(index, x, y) move it.
+// nothing held), pads.unplug(index) takes it out, pads.button(index, number, down) and
+// pads.stick(index, x, y) move it. pads.asked counts the page's calls for the pads, pads.listened
+// the gamepad listeners it added.
 const GamepadStandIn = () => {
   const list = [];
-  Object.defineProperty(Navigator.prototype, 'getGamepads', { configurable: true, value: () => list.slice() });
+  Object.defineProperty(Navigator.prototype, 'getGamepads', {
+    configurable: true,
+    value: () => {
+      window.pads.asked++;
+      return list.slice();
+    },
+  });
+  const listen = window.addEventListener;
+  window.addEventListener = function (type, ...rest) {
+    if (String(type).startsWith('gamepad')) window.pads.listened++;
+    return listen.call(this, type, ...rest);
+  };
   window.pads = {
+    asked: 0,
+    listened: 0,
+    unplug(index) {
+      const pad = list[index];
+      delete list[index];
+      window.dispatchEvent(Object.assign(new Event('gamepaddisconnected'), { gamepad: pad }));
+    },
     connect(index) {
       list[index] = { index, id: 'stand-in', connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0],
         buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
@@ -243,9 +264,29 @@ const GamepadStandIn = () => {
 };
 
 describe('gamepads', () => {
-  test('a gamepad connected after the load: A starts, the D-pad and the stick give arrows, other buttons the space bar, Back ends, Start plays again', async () => {
+  // Listening for pads keeps the browser polling their devices: a page at rest does not.
+  test('the page neither asks for pads nor listens for them before a key, click or touch, and polls only while a pad is there', async () => {
     await withPage(async ({ page }) => {
       await waitForPrompt(page);
+      await stays(async () => JSON.stringify(await page.evaluate(() => [window.pads.asked, window.pads.listened,
+        Module.ufoPage.padsHeard()])) === '[0,0,false]', 300, 'no asking for pads nor listening at rest');
+      await page.click('#canvas');
+      await waitInPage(page, 'the page to listen', () => Module.ufoPage.padsHeard());
+      assert.ok(await page.evaluate(() => window.pads.listened >= 1), 'no gamepad listener after the click');
+      assert.equal(await page.evaluate(() => Module.ufoPage.padPolling()), false, 'polling with no pad');
+      await page.evaluate(() => window.pads.connect(0));
+      await waitInPage(page, 'the polling', () => Module.ufoPage.padPolling());
+      await page.evaluate(() => window.pads.unplug(0));
+      await waitInPage(page, 'the polling to stop', () => !Module.ufoPage.padPolling());
+      const asked = await page.evaluate(() => window.pads.asked);
+      await stays(async () => (await page.evaluate(() => window.pads.asked)) === asked, 300, 'asked for pads with none there');
+    }, DistDir, { initScript: GamepadStandIn });
+  });
+
+  test('a gamepad connected after the load and a click: A starts, the D-pad and the stick give arrows, other buttons the space bar, Back ends, Start plays again', async () => {
+    await withPage(async ({ page }) => {
+      await waitForPrompt(page);
+      await page.click('#canvas');
       await page.evaluate(() => window.pads.connect(0));
       const step = async (what, act, expected) => {
         const before = (await pressesOf(page)).length;
@@ -276,8 +317,8 @@ describe('gamepads', () => {
   test('every direction of the stick and the D-pad, and every button, gives its own key', async () => {
     await withPage(async ({ page }) => {
       await waitForPrompt(page);
-      await page.evaluate(() => window.pads.connect(1));
       await page.keyboard.press('Space');
+      await page.evaluate(() => window.pads.connect(1));
       await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 5);
       const Down = [0, 80], Space = [32, 57], Enter = [13, 28];
       const rows = [
@@ -351,6 +392,7 @@ describe('deployment', () => {
       }
       const index = path.join(dist, 'index.html');
       fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>Ufo</title>', '<title>Ufo, the next build</title>'));
+      sealPage(dist);
       await page.reload({ waitUntil: 'load' });
       assert.equal(await page.title(), 'Ufo, the next build');
       await waitForPrompt(page);

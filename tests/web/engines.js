@@ -71,7 +71,6 @@ async function closeOrKill(close, kill) {
 
 // Key names as the tests write them (playwright-core's): a key's code, a named key, or a
 // modifier combination such as Alt+Enter.
-const ModifierNames = ['Alt', 'Control', 'Shift', 'Meta'];
 function splitCombination(combination) {
   const parts = combination.split('+');
   const key = parts.pop() || '+';

@@ -18,8 +18,9 @@ export const Kinds = ['cut', 'lying-length', 'other-bytes', 'connection-cut', 's
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The folder (changeable with deploy) served below prefix on 127.0.0.1. The page and its worker
-// are always asked of the server anew, the other files may be kept an hour, as sites do.
-export async function faultyServer(folder, { prefix = '/' } = {}) {
+// are always asked of the server anew, the other files may be kept an hour, as sites do; or every
+// file gets the one cacheControl given.
+export async function faultyServer(folder, { prefix = '/', cacheControl = null } = {}) {
   let root = folder;
   const faults = new Map(); // name -> { kind, times, delayMs, pieces }
   const log = []; // { name, url, headers, fault }
@@ -65,7 +66,7 @@ export async function faultyServer(folder, { prefix = '/' } = {}) {
     const head = headerBlock('200 OK', {
       'Content-Type': Types[path.extname(file)] || 'application/octet-stream',
       'Content-Length': length,
-      'Cache-Control': revalidate ? 'no-cache' : 'max-age=3600',
+      'Cache-Control': cacheControl || (revalidate ? 'no-cache' : 'max-age=3600'),
       Connection: 'close',
     });
     if (kind === 'slow') {

@@ -2,6 +2,7 @@
 // tests (engines.js), then reads the game's screen back from the canvas. Every test gets a fresh
 // browser profile and server, and closes both whatever happens.
 import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -43,16 +44,24 @@ export const Types = {
 // A static server for one folder, bound to 127.0.0.1 on a free port; with a prefix the folder is
 // served below that path only, as from a sub-path of a site. close() ends the server and every
 // connection to it, as a network gone. With inject, the script's text is served at
-// InjectedScriptPath and every page loads it before anything else.
-// The page with the injected script first in its head.
+// InjectedScriptPath and every page loads it before anything else. headers go with every file.
+// The page's text with the digest it carries of itself made anew (worked out with its place as
+// zeros), as the build writes it: for a page that a test changed.
+const PageDigestPlace = /(<meta name="ufo-page-sha256" content=")([0-9a-f]{64})(">)/;
+export function sealedPage(text) {
+  const zeroed = text.replace(PageDigestPlace, `$1${'0'.repeat(64)}$3`);
+  return zeroed.replace(PageDigestPlace, `$1${crypto.createHash('sha256').update(zeroed).digest('hex')}$3`);
+}
+
+// The page with the injected script first in its head, whole by its own digest.
 function injectInto(bytes) {
   const text = bytes.toString('utf8');
   const tag = `<script src="${InjectedScriptPath}"></script>`;
   const at = /<head[^>]*>/i.exec(text);
-  return at ? text.slice(0, at.index + at[0].length) + tag + text.slice(at.index + at[0].length) : tag + text;
+  return sealedPage(at ? text.slice(0, at.index + at[0].length) + tag + text.slice(at.index + at[0].length) : tag + text);
 }
 
-export async function serve(folder, { prefix = '/', inject = null } = {}) {
+export async function serve(folder, { prefix = '/', inject = null, headers = {} } = {}) {
   const sockets = new Set();
   const server = http.createServer((request, response) => {
     const pathname = decodeURIComponent(new URL(request.url, 'http://x').pathname);
@@ -75,7 +84,7 @@ export async function serve(folder, { prefix = '/', inject = null } = {}) {
         response.writeHead(404).end();
         return;
       }
-      response.writeHead(200, { 'Content-Type': Types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+      response.writeHead(200, { 'Content-Type': Types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store', ...headers });
       response.end(inject !== null && path.extname(file) === '.html' ? injectInto(bytes) : bytes);
     });
   });
@@ -153,11 +162,12 @@ export async function withTimeout(promise, ms, what) {
 // Opens the page in a fresh browser and server; the returned session records console messages
 // and page errors. close() ends both. Options: the viewport, the browser context's options
 // (touch, device pixel ratio), a script run in the page before its own (initScript), the path
-// the folder is served below (prefix), and whether to open the page at all (open). The session's
+// the folder is served below (prefix), the headers sent with every file (headers), and whether to
+// open the page at all (open). The session's
 // browser is the engine's: setOffline(), holdKey() and processRoot() (engines.js).
 export async function openPage(folder = DistDir, { viewport = { width: 800, height: 600 }, context: contextOptions = {},
-  initScript, prefix = '/', open = true } = {}) {
-  const server = await serve(folder, { prefix, inject: engine.injects ? injectedScript(initScript) : null });
+  initScript, prefix = '/', open = true, headers } = {}) {
+  const server = await serve(folder, { prefix, inject: engine.injects ? injectedScript(initScript) : null, headers });
   const consoleMessages = [];
   const pageErrors = [];
   let browser;
@@ -183,12 +193,13 @@ export async function openPage(folder = DistDir, { viewport = { width: 800, heig
 }
 
 // A browser test: fails after two minutes, naming itself, rather than holding the run up; skipped,
-// saying why, in an engine that lacks what it needs (the names of engines.js's lacks).
+// saying why, in an engine that lacks what it needs (the names of engines.js's lacks) or when told
+// to (skip: why).
 export function browserTest(name, options, fn) {
   if (typeof options === 'function') [options, fn] = [{}, options];
-  const { needs = [] } = options;
+  const { needs = [], skip = false } = options;
   const missing = needs.find((need) => engine.lacks[need]);
-  return nodeTest(name, { timeout: 120000, skip: missing ? engine.lacks[missing] : false }, fn);
+  return nodeTest(name, { timeout: 120000, skip: missing ? engine.lacks[missing] : skip }, fn);
 }
 
 // Waits for a condition evaluated in the page, polling; fails with what it waited for.

@@ -13,7 +13,6 @@ import { packBuild as packPage } from './builds.js';
 import { framesPass, nextPicture, stays } from './waiting.js';
 
 const Palette = screenPalette();
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Sends keys as the browser's own events, all in one task: the game sees them arrive together.
 async function dispatchKeys(page, keys) {
@@ -308,33 +307,43 @@ describe('the page', () => {
 
   // What each engine gives a page that is not cross-origin isolated: Chromium a clock of a tenth
   // of a millisecond and a wait that keeps fractions; Firefox and WebKit whole milliseconds.
-  const Finest = { chromium: { wholeMsClock: false, fractions: true }, firefox: { wholeMsClock: true, fractions: false },
-    webkit: { wholeMsClock: true, fractions: false } };
-  test('a pause sleeps on the finest wait the engine keeps and never ends before its time on the page\'s clock', async () => {
-    await withPage(async ({ page }) => {
-      const finest = Finest[engine.name];
-      await waitForPrompt(page);
-      const step = await page.evaluate(() => Module.ufoPage.clockStepUs);
-      assert.equal(step >= 1000, finest.wholeMsClock, `a clock step of ${step} µs`);
-      // Tried now and then until one short wait shows it: a busy machine only delays it.
-      if (finest.fractions) await waitInPage(page, 'a wait that keeps fractions', () => Module.ufoPage.timerTakesFractions, undefined, 60000);
-      await page.keyboard.press('Space');
-      await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 120);
-      const { periods, fineSleeps, fractions } = await page.evaluate(() => {
-        const ufo = Module.ufoPage;
-        const times = ufo.frameTimes;
-        const out = [];
-        for (let i = ufo.frameCount - 100; i < ufo.frameCount; i++) out.push(times[i % times.length] - times[(i - 1) % times.length]);
-        return { periods: out, fineSleeps: ufo.fineSleeps, fractions: ufo.timerTakesFractions };
-      });
-      assert.equal(fractions, finest.fractions);
-      assert.equal(fineSleeps > 0, finest.fractions, `${fineSleeps} sleeps on the fractional wait`);
-      // A frame is the game's work and a pause of 10 ms, read on the same clock.
-      assert.ok(Math.min(...periods) >= 10 - 1e-6, `a frame of ${Math.min(...periods)} ms`);
-      await page.keyboard.press('Escape');
-      await endsWith(page, 0);
+  // The finest wait each engine keeps, on a page isolated from other sites (where shared memory
+  // is for) or not.
+  const Finest = {
+    chromium: { wholeMsClock: false, fractions: false, isolated: { wholeMsClock: false, fractions: true } },
+    firefox: { wholeMsClock: true, fractions: false },
+    webkit: { wholeMsClock: true, fractions: false },
+  };
+  const Isolated = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' };
+  for (const isolated of [false, true]) {
+    const skip = isolated && !Finest[engine.name].isolated ? 'its isolated page is not told apart here' : false;
+    test(`a pause sleeps on the finest wait the engine keeps${isolated ? ' on an isolated page' : ''} and never ends before its time on the page's clock`, { skip }, async () => {
+      await withPage(async ({ page }) => {
+        const finest = isolated ? Finest[engine.name].isolated : Finest[engine.name];
+        await waitForPrompt(page);
+        assert.equal(await page.evaluate(() => self.crossOriginIsolated === true), isolated);
+        const step = await page.evaluate(() => Module.ufoPage.clockStepUs);
+        assert.equal(step >= 1000, finest.wholeMsClock, `a clock step of ${step} µs`);
+        // Tried now and then until one short wait shows it: a busy machine only delays it.
+        if (finest.fractions) await waitInPage(page, 'a wait that keeps fractions', () => Module.ufoPage.timerTakesFractions, undefined, 60000);
+        await page.keyboard.press('Space');
+        await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 120);
+        const { periods, fineSleeps, fractions } = await page.evaluate(() => {
+          const ufo = Module.ufoPage;
+          const times = ufo.frameTimes;
+          const out = [];
+          for (let i = ufo.frameCount - 100; i < ufo.frameCount; i++) out.push(times[i % times.length] - times[(i - 1) % times.length]);
+          return { periods: out, fineSleeps: ufo.fineSleeps, fractions: ufo.timerTakesFractions };
+        });
+        assert.equal(fractions, finest.fractions);
+        assert.equal(fineSleeps > 0, finest.fractions, `${fineSleeps} sleeps on the fractional wait`);
+        // A frame is the game's work and a pause of 10 ms, read on the same clock.
+        assert.ok(Math.min(...periods) >= 10 - 1e-6, `a frame of ${Math.min(...periods)} ms`);
+        await page.keyboard.press('Escape');
+        await endsWith(page, 0);
+      }, DistDir, isolated ? { headers: Isolated } : undefined);
     });
-  });
+  }
 
   test('the loading line gives way for good to the game\'s own, however late its timer ticks', async () => {
     // Every line the status shows is kept, and each change the loader did not make is followed at

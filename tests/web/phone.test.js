@@ -309,6 +309,9 @@ describe('after a landing', () => {
     { name: 'taps on the picture', device: 'upright phone', press: tapPicture },
     { name: 'the space bar', device: 'desktop at 1x', press: (page) => page.keyboard.press('Space') },
     { name: 'Enter', device: 'desktop at 1x', press: (page) => page.keyboard.press('Enter') },
+    // A thruster answers the congratulation and keeps the picture; the tap on it plays again.
+    { name: 'a thruster, then a tap on the kept picture', device: 'upright phone', press: tapPicture,
+      answer: (page) => page.keyboard.press('ArrowUp'), kept: true },
   ];
   for (const way of ways) {
     test(`${way.name}: two presses to a new game, the page saying what the next does`, async () => {
@@ -321,8 +324,9 @@ describe('after a landing', () => {
         assert.match(seen.label, /landed: Gratulálok sikeresen leszálltál! A kilépéshez nyomj meg egy gombot! Üzemanyag : \d+ l\./);
         if (seen.readoutShown) assert.deepEqual(seen.readout.slice(0, 2), ['Gratulálok sikeresen leszálltál!', 'A kilépéshez nyomj meg egy gombot!']);
         assert.equal(seen.hint, 'tap the picture: end the game');
-        await way.press(page);
+        await (way.answer || way.press)(page);
         await waitInPage(page, 'the game over', () => Module.ufoPage.keptPicture || Module.ufoPage.exitCode !== null);
+        if (way.kept) assert.deepEqual(await page.evaluate(() => [Module.ufoPage.keptPicture, Module.ufoPage.exitCode]), [true, null]);
         const after = await look(page);
         assert.match(after.hint, /play again/);
         // The page's own words are in one language.

@@ -1,6 +1,7 @@
 // What the Windows files add to the common rules: Windows' own ways of naming something other
-// than a file of the current folder.
+// than a file of the current folder; and a recording's file.
 #include "platform/files.h"
+#include "platform/recording_file.h"
 
 #include <gtest/gtest.h>
 
@@ -98,3 +99,44 @@ TEST_F(Win32FilesTest, ErrorTextsAreReadable) {
 }
 
 } // namespace
+
+// A recording's target: what cannot be replaced is refused before the game, and left as it was.
+TEST_F(Win32FilesTest, ARecordingRefusesBeforeTheGameWhatItCannotReplace) {
+    Write(folder / "kept.ufo", "kept");
+    fs::permissions(folder / "kept.ufo", fs::perms::owner_write, fs::perm_options::remove);
+    Write(folder / "notes.txt", "notes");
+    const struct {
+        std::string Path;
+        const char* Says;
+    } cases[] = {
+        {"NUL", "it is a device"},
+        {"adir", "it is a folder"},
+        {"game.ufo\\", "names a folder"},
+        {"game.ufo/", "names a folder"},
+        {"kept.ufo", "it is read-only"},
+        {"notes.txt\\game.ufo", "its folder is a file"},
+        {"missing\\game.ufo", "its folder does not exist"},
+    };
+    for (const auto& c : cases) {
+        FileStamp stamp;
+        const char* why = "";
+        EXPECT_FALSE(CanWriteFile(c.Path.c_str(), stamp, why)) << c.Path;
+        EXPECT_NE(std::string(why).find(c.Says), std::string::npos) << c.Path << ": " << why;
+    }
+    EXPECT_EQ(fs::file_size(folder / "kept.ufo"), 4u);
+    FileStamp stamp;
+    const char* why = "";
+    ASSERT_TRUE(CanWriteFile("game.ufo", stamp, why)) << why;
+    EXPECT_FALSE(stamp.Exists);
+    EXPECT_FALSE(fs::exists(folder / "game.ufo")) << "the trial left a file";
+    ASSERT_TRUE(WriteFileReplacing("game.ufo", {1, 2, 3}, why)) << why;
+    ASSERT_TRUE(CanWriteFile("game.ufo", stamp, why)) << why;
+    EXPECT_TRUE(stamp.Exists);
+    EXPECT_TRUE(StampOf("game.ufo") == stamp);
+    // Another game's file put there: a new file under the name.
+    Write(folder / "other.tmp", "another game");
+    ASSERT_TRUE(MoveFileExW(L"other.tmp", L"game.ufo", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_FALSE(StampOf("game.ufo") == stamp);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 6)
+        << "a temporary file was left";
+}

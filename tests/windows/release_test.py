@@ -22,12 +22,42 @@ RT_VERSION = 16
 RT_MANIFEST = 24
 
 
-def changelog_time(source):
-    """The newest changelog entry's time, in seconds since 1970."""
-    for line in (source / "packaging" / "changelog").read_text(encoding="utf-8").splitlines():
+# The exe's own size limit, stripped.
+MOST_EXE_BYTES = 150_000
+# The system's known DLLs (the KnownDLLs list of Windows 7 to 11): always loaded from the system's
+# folder, never from beside the exe. Any other DLL the exe imports would be looked for there first.
+KNOWN_DLLS = {"advapi32.dll", "clbcatq.dll", "combase.dll", "comdlg32.dll", "coml2.dll", "difxapi.dll",
+              "gdi32.dll", "gdiplus.dll", "imagehlp.dll", "imm32.dll", "kernel32.dll", "msctf.dll",
+              "msvcrt.dll", "normaliz.dll", "nsi.dll", "ole32.dll", "oleaut32.dll", "psapi.dll",
+              "rpcrt4.dll", "sechost.dll", "setupapi.dll", "shcore.dll", "shell32.dll", "shlwapi.dll",
+              "user32.dll", "wldap32.dll", "ws2_32.dll"}
+# What the exe has no use for, by the symbols that bring it in: the unwinder and exception
+# objects, the demangler of the verbose end, the reference-counted second string, the thread
+# library, the wide printf.
+UNUSED_RUNTIME = {"__cxa_demangle": "the demangler", "__gxx_personality_seh0": "exception handling",
+                  "_Unwind_RaiseException": "the unwinder", "__cxa_throw": "exceptions",
+                  "_ZNSs4_Rep10_M_destroyERKSaIcE": "the reference-counted string",
+                  "pthread_mutex_lock": "the thread library", "__mingw_wpformat": "the wide printf"}
+
+
+def changelog_entry(source):
+    """The newest changelog entry's upstream version, and its time in seconds since 1970."""
+    lines = (source / "debian" / "changelog").read_text(encoding="utf-8").splitlines()
+    version = re.match(r"ufo \((?:\d+:)?(.+?)(?:-[^-)]*)?\) ", lines[0]).group(1)
+    for line in lines:
         if line.startswith(" -- "):
-            return int(email.utils.parsedate_to_datetime(line.split(">  ", 1)[1]).timestamp())
-    raise AssertionError("packaging/changelog has no trailer line")
+            return version, int(email.utils.parsedate_to_datetime(line.split(">  ", 1)[1]).timestamp())
+    raise AssertionError("debian/changelog has no trailer line")
+
+
+def changelog_time(source):
+    return changelog_entry(source)[1]
+
+
+def windows_version(version):
+    """The version as Windows writes it: four numbers."""
+    numbers = [int(n) for n in version.split(".")] + [0, 0, 0]
+    return tuple(numbers[:4])
 
 
 class Pe:
@@ -158,8 +188,22 @@ class Exe(unittest.TestCase):
         self.assertEqual(version.get("CompanyName"), holder, version)
         self.assertEqual(version.get("LegalCopyright"), line, version)
         self.assertEqual(version.get("OriginalFilename"), "ufo.exe", version)
-        changelog = (ARGS.source / "packaging" / "changelog").read_text(encoding="utf-8")
-        self.assertEqual(version.get("FileVersion"), re.match(r"ufo \(([^)]+)\)", changelog).group(1))
+        self.assertEqual(version.get("InternalName"), "ufo", version)
+        upstream = changelog_entry(ARGS.source)[0]
+        self.assertEqual(version.get("FileVersion"), upstream)
+        self.assertEqual(version.get("ProductVersion"), upstream)
+
+    def test_the_fixed_version_is_the_changelog_s_with_every_flag_in_its_mask(self):
+        block = self.resources[(RT_VERSION, 1)]
+        fixed = block.index(struct.pack("<I", 0xFEEF04BD))
+        (_, _, file_ms, file_ls, product_ms, product_ls, flags_mask, flags, file_os,
+         file_type) = struct.unpack_from("<10I", block, fixed)
+        numbers = windows_version(changelog_entry(ARGS.source)[0])
+        self.assertEqual((file_ms >> 16, file_ms & 0xFFFF, file_ls >> 16, file_ls & 0xFFFF), numbers)
+        self.assertEqual((product_ms, product_ls), (file_ms, file_ls))
+        self.assertEqual(flags_mask, 0x3F)  # VS_FFI_FILEFLAGSMASK
+        self.assertEqual(flags, 0)  # a release: no debug, pre-release or patched build
+        self.assertEqual((file_os, file_type), (0x40004, 1))  # VOS_NT_WINDOWS32, VFT_APP
 
     def test_the_manifest_asks_for_themed_controls_and_long_paths(self):
         manifest = self.resources[(RT_MANIFEST, 1)].decode("utf-8")
@@ -170,6 +214,28 @@ class Exe(unittest.TestCase):
         self.assertIn('publicKeyToken="6595b64144ccf1df"', dependency.group(1))
         self.assertRegex(manifest, r"<longPathAware[^>]*>true</longPathAware>")
         self.assertIn('level="asInvoker"', manifest)
+        identity = re.search(r'<assemblyIdentity type="win32" name="Ufo" version="([0-9.]+)"', manifest)
+        self.assertIsNotNone(identity, manifest)
+        numbers = windows_version(changelog_entry(ARGS.source)[0])
+        self.assertEqual(identity.group(1), ".".join(str(n) for n in numbers))
+
+    def test_it_imports_only_known_dlls(self):
+        imports = subprocess.run([ARGS.objdump, "-p", str(self.path)], capture_output=True, text=True,
+                                 check=True).stdout
+        dlls = {dll.lower() for dll in re.findall(r"DLL Name: (\S+)", imports)}
+        self.assertIn("kernel32.dll", dlls)
+        self.assertEqual(dlls - KNOWN_DLLS, set(), "imported by name, so looked for beside the exe first")
+        self.assertNotIn("winmm.dll", dlls)
+
+    def test_it_links_only_what_it_uses_within_its_size(self):
+        size = self.path.stat().st_size
+        print(f"ufo.exe: {size} bytes", file=sys.stderr)
+        self.assertLessEqual(size, MOST_EXE_BYTES)
+        symbols = subprocess.run([ARGS.nm, str(ARGS.build / "ufo.exe.debug")], capture_output=True, text=True,
+                                 check=True).stdout
+        names = {line.split()[-1] for line in symbols.splitlines() if line.strip()}
+        found = {name: what for name, what in UNUSED_RUNTIME.items() if name in names}
+        self.assertEqual(found, {}, "linked in but never used")
 
     def test_it_is_stripped_and_links_its_debug_file(self):
         self.assertEqual(self.exe.symbol_count, 0)
@@ -247,6 +313,11 @@ class Zip(unittest.TestCase):
         for said in ("extract all files", "64-bit Windows", "SmartScreen", "More info", "Run anyway",
                      "MIT licence", "LICENSE.txt", "THIRD-PARTY-NOTICES.txt", "Shift+H", "Runtime error 002"):
             self.assertTrue(said in readme, f"README.txt does not say {said!r}")
+
+    def test_the_readme_fits_a_console_of_80_columns(self):
+        # 79 characters at most: a console of 80 wraps a full line before its line end comes.
+        long_lines = [line for line in self.text("README.txt").splitlines() if len(line) > 79]
+        self.assertEqual(long_lines, [])
 
     def test_the_licence_is_the_game_s(self):
         self.assertEqual(self.text("LICENSE.txt"), (ARGS.source / "LICENSE").read_text(encoding="utf-8"))

@@ -74,6 +74,13 @@ class Session:
         return self.xvfb.visible_windows(GAME_TITLE)
 
 
+def cpu_ticks(pid):
+    """The process's user and system time so far, in clock ticks."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
 class Game:
     """One ufo.exe in its own copy of the ready-to-run folder."""
 
@@ -242,6 +249,19 @@ class WindowTest(WindowCase):
         self.assertEqual(self.game.wait_exit(), 0)
         self.assertEqual(self.game.stdout(), b"")
 
+    def test_at_the_prompt_the_exe_sleeps(self):
+        self.start()
+        self.wait_for_view(lambda p: p.shows_prompt(), "the start prompt")
+        # Wine runs the exe in the process it was started as; its threads all count.
+        pid = self.game.process.pid
+        spent = cpu_ticks(pid)
+        time.sleep(4)
+        spent = cpu_ticks(pid) - spent
+        print(f"\nat the prompt the exe spent {spent} clock ticks in 4 s", file=sys.stderr)
+        # A wait that never sleeps would spend the whole time.
+        self.assertLessEqual(spent, 20, "the exe spent CPU at the prompt")
+        self.assertIsNone(self.game.process.poll())
+
     def test_alt_enter_fills_the_screen_and_comes_back(self):
         self.start()
         self.wait_for_view(lambda p: p.at(320, 10) == SKY, "the picture")
@@ -366,7 +386,8 @@ class ErrorBoxTest(unittest.TestCase):
         self.assertEqual(self.boxes(), boxes, "the box closed by itself")
         self.assertIsNone(self.game.process.poll(), "the box closed by itself")
         self.session.xdotool("windowfocus", "--sync", str(boxes[0]), check=False)
-        self.session.xdotool("key", "Return")
+        # Released, the key that was held is the box's again: pressed anew it answers the box.
+        self.session.xdotool("key", "space")
         self.assertEqual(self.game.wait_exit(), 2)
 
 
@@ -513,6 +534,18 @@ class ArgumentsTest(unittest.TestCase):
                 self.assertEqual(result.stdout, output.encode())
                 self.assertEqual(result.stderr, diagnostic.encode())
         self.assertEqual(SESSION.game_windows(), [], "no window for an answer")
+
+    def test_the_help_sends_the_player_to_the_zip_s_texts(self):
+        result = subprocess.run(["wine", "ufo.exe", "--help"], cwd=SESSION.dist, env=SESSION.env,
+                                capture_output=True, stdin=subprocess.DEVNULL, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        help_text = result.stdout.decode()
+        self.assertTrue(help_text.startswith("Usage: ufo [--help | --version"), help_text)
+        for name in ("README.txt", "LICENSE.txt", "THIRD-PARTY-NOTICES.txt", "ufo.exe"):
+            self.assertIn(name, help_text)
+        # What only the Linux game has.
+        for name in ("man 6", "manual page", "README.md", "docs/", "data folder"):
+            self.assertNotIn(name, help_text)
 
 
 class GameElsewhere(Game):

@@ -156,4 +156,19 @@ TEST_F(GamepadTest, APadPluggedInLaterIsFoundAndOnePulledOutLetsGo) {
     EXPECT_EQ(Keys(), "0,72") << "still held on the other pad";
 }
 
+// A device that came (the system's WM_DEVICECHANGE) has the empty places asked at the next poll,
+// not at the next second: a window waiting for a message with no timer finds the pad at once.
+TEST_F(GamepadTest, ADeviceThatCameHasTheEmptyPlacesAskedAtTheNextPoll) {
+    GamepadPoll(0);
+    const int firstCalls = Fake.Calls[1];
+    Set(1, XINPUT_GAMEPAD_DPAD_LEFT);
+    GamepadPoll(100);
+    EXPECT_EQ(Fake.Calls[1], firstCalls) << "asked before a second passed, with nothing said";
+    EXPECT_EQ(Keys(), "");
+    GamepadLookAgain();
+    GamepadPoll(200);
+    EXPECT_EQ(Keys(), "0,75");
+    EXPECT_GE(GamepadWaitLimitMs(200), 0) << "a pad there sets the wait a limit";
+}
+
 } // namespace
