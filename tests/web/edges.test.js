@@ -216,7 +216,7 @@ const Phones = [
   [320, 568], [360, 640], [390, 844],
 ];
 // The page's controls and the picture, where they are.
-const places = () => Object.fromEntries([...document.querySelectorAll('#canvas, .pad button, #fullscreen, #again, #share, #share-link')]
+const places = () => Object.fromEntries([...document.querySelectorAll('#canvas, .pad button, #fullscreen, #again, #share, #today, #share-link')]
   .filter((element) => element.getClientRects().length > 0 && getComputedStyle(element).visibility !== 'hidden')
   .map((element) => [element.id, element.getBoundingClientRect().toJSON()]));
 const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
