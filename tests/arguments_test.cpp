@@ -69,6 +69,21 @@ TEST(Arguments, TheHelpNamesTheTextsThatComeWithTheGame) {
     EXPECT_NE(help.find("\nhttps://"), std::string::npos) << help;
 }
 
+// Each option the usage lines name has its own line in the help, on every platform's help.
+TEST(Arguments, TheHelpTellsEveryOptionTheUsageNames) {
+    const char* argv[] = {"ufo", "--help"};
+    const std::string help = ReadArguments(2, argv).Text;
+    const std::string usage = help.substr(0, help.find("\n\n"));
+    std::vector<std::string> options;
+    for (std::size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2))
+        options.push_back(usage.substr(at, usage.find_first_of(" ]\n", at) - at));
+    EXPECT_EQ(options,
+              (std::vector<std::string>{"--help", "--version", "--record", "--replay", "--day", "--record"}))
+        << usage;
+    for (const std::string& option : options)
+        EXPECT_NE(help.find("\n  " + option + " "), std::string::npos) << option << "\n" << help;
+}
+
 // Every control byte, and DEL, is shown as '?'; the bytes around them are shown as they are.
 TEST(Arguments, ControlBytesInAnArgumentAreShownAsQuestionMarks) {
     for (int byte = 0x01; byte <= 0xFF; ++byte) {
