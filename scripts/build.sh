@@ -20,7 +20,8 @@ trap 'rm -f "$log"' EXIT
 if ! cmake -S "$root" -B "$folder" "${configure[@]}" >"$log" 2>&1; then
   if grep -q 'Does not match the generator used previously' "$log"; then
     echo "build.sh: $folder was made by another generator; configuring it afresh" >&2
-    rm -rf "$folder/CMakeCache.txt" "$folder/CMakeFiles"
+    # The cross builds' own build of the host tools keeps the old generator too.
+    rm -rf "$folder/CMakeCache.txt" "$folder/CMakeFiles" "$folder/host_tools" "$folder/host_tools-prefix"
     cmake -S "$root" -B "$folder" "${configure[@]}" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
   else
     cat "$log" >&2
