@@ -18,6 +18,8 @@ namespace {
 // The game opens a file or two at a time; a few more slots leave room for tests.
 constexpr int MaxOpenFiles = 16;
 HANDLE OpenFiles[MaxOpenFiles];
+// Where each file's own pointer stands, so that a read where the last one ended moves nothing.
+std::int64_t FilePointers[MaxOpenFiles];
 
 bool SameLetters(const char* a, std::size_t length, const char* upper) {
     if (std::strlen(upper) != length) return false;
@@ -118,20 +120,30 @@ int StoreOpen(const char* name, int& handle, std::int32_t& size) {
     }
     size = StoreSize(bytes.QuadPart);
     OpenFiles[slot] = file;
+    FilePointers[slot] = 0;
     handle = slot;
     return 0;
 }
 
 int StoreReadAt(int handle, std::int32_t position, std::uint8_t* bytes, int count, int& got) {
     if (handle < 0 || handle >= MaxOpenFiles || OpenFiles[handle] == nullptr) return ERROR_INVALID_HANDLE;
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(position);
-    DWORD read = 0;
-    if (!ReadFile(OpenFiles[handle], bytes, static_cast<DWORD>(count), &read, &at)) {
-        const DWORD error = GetLastError();
-        if (error != ERROR_HANDLE_EOF) return static_cast<int>(error);
-        read = 0;
+    // The file's pointer rather than a read at an offset: an offset's read is an overlapped one,
+    // whose end is also posted for a completion port, a further call into Wine's server each time.
+    if (position != FilePointers[handle]) {
+        LARGE_INTEGER at{};
+        at.QuadPart = position;
+        if (!SetFilePointerEx(OpenFiles[handle], at, nullptr, FILE_BEGIN))
+            return static_cast<int>(GetLastError());
+        FilePointers[handle] = position;
     }
+    DWORD read = 0;
+    if (!ReadFile(OpenFiles[handle], bytes, static_cast<DWORD>(count), &read, nullptr)) {
+        const DWORD error = GetLastError();
+        // Where the pointer stands now is not known: the next read sets it again.
+        FilePointers[handle] = -1;
+        return static_cast<int>(error);
+    }
+    FilePointers[handle] = std::int64_t{position} + read;
     got = static_cast<int>(read);
     return 0;
 }
