@@ -5,6 +5,7 @@
 #include "backends/common/clock.h"
 #include "backends/common/color_table.h"
 #include "backends/common/diagnostic.h"
+#include "backends/common/event_looks.h"
 #include "backends/common/key_wait.h"
 #include "backends/common/late_wake.h"
 #include "backends/common/pacing.h"
@@ -66,6 +67,7 @@ struct WindowState {
     using DelayCall = LONG(WINAPI*)(BOOLEAN alertable, const LARGE_INTEGER* interval);
     DelayCall Delay = nullptr;    // the plain sleep in 100 ns steps, where the system has it
     bool MessagesWaiting = false; // a wait ended on a message: the next look takes them
+    EventLooks Looks;             // each look at the queue is a call into the system (Wine's server)
     PauseTally Tally;
     ScreenBitmap Bitmap{};
     bool ClockReady = false;
@@ -456,6 +458,7 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 
 void PumpMessages() {
     Win.MessagesWaiting = false;
+    NoteLook(Win.Looks, NowNs());
     MSG message;
     // Each look is a call into the system; one that finds nothing need not yield the core too.
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {
@@ -465,6 +468,12 @@ void PumpMessages() {
         if (Win.CloseRequested) BackendExit(0);
     }
     GamepadPoll(GetTickCount());
+}
+
+// The game asks for its keys right after each pause, and once more for an extended key's second
+// code: a look made since the last wait has taken all but what came in the moments between.
+void LookAtMessages() {
+    if (Win.MessagesWaiting || LookDue(Win.Looks, NowNs())) PumpMessages();
 }
 
 // Sleeps until the deadline, or a message on the timer's wait. The timer wakes late, so it is
@@ -478,6 +487,7 @@ void WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs) {
     const WakePlan plan = PlanWake(Win.Waits.Late[kind], nowNs, deadlineNs);
     if (plan.Sleep && kind == PlainSleep) {
         ++Win.Tally.Sleeps;
+        NoteWait(Win.Looks);
         // In 100 ns steps; negative is relative to now.
         LARGE_INTEGER interval{};
         interval.QuadPart = -(plan.AskNs - nowNs) / 100;
@@ -493,6 +503,7 @@ void WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs) {
         due.QuadPart = -(plan.AskNs - nowNs) / 100;
         if (SetWaitableTimer(Win.Timer, &due, 0, nullptr, nullptr, FALSE)) {
             ++Win.Tally.Sleeps;
+            NoteWait(Win.Looks);
             const DWORD woken =
                 Win.Window != nullptr
                     ? MsgWaitForMultipleObjectsEx(1, &Win.Timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE)
@@ -547,15 +558,22 @@ class Win32PacedWindow final : public KeyWaitingWindow {
     std::int64_t NowNs() override { return ::NowNs(); }
     // After a wait the timer ended there is nothing new to take.
     void TakeEvents(bool first) override {
-        if (first || Win.MessagesWaiting) PumpMessages();
+        if (first)
+            LookAtMessages();
+        else if (Win.MessagesWaiting)
+            PumpMessages();
     }
     bool PictureWaiting() override { return ::PictureWaiting(); }
     void Present() override { ::Present(); }
     void WaitUntil(std::int64_t nowNs, std::int64_t wakeNs) override { ::WaitUntil(nowNs, wakeNs); }
     bool HearsKeys() override { return Win.Window != nullptr; }
     int PadLimitMs() override { return GamepadWaitLimitMs(GetTickCount()); }
-    void SleepMs(int ms) override { Sleep(static_cast<DWORD>(ms)); }
+    void SleepMs(int ms) override {
+        NoteWait(Win.Looks);
+        Sleep(static_cast<DWORD>(ms));
+    }
     void WaitForEventsMs(int ms) override {
+        NoteWait(Win.Looks);
         MsgWaitForMultipleObjectsEx(0, nullptr, ms == UntilEventMs ? INFINITE : static_cast<DWORD>(ms),
                                     QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
@@ -640,7 +658,7 @@ const PauseTally& PausesSoFar() {
 }
 
 void BackendPollEvents() {
-    PumpMessages();
+    LookAtMessages();
 }
 
 void BackendWaitForEvent() {
