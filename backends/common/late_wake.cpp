@@ -22,18 +22,27 @@ WaitKind WaitToUse(const TwoWaits& waits) {
     return waits.Late[PlainSleep].LateNs < waits.Late[TimerWait].LateNs ? PlainSleep : TimerWait;
 }
 
+namespace {
+
+void Step(LateWake& late, std::int64_t askedNs, std::int64_t wokeNs, int factor) {
+    const std::int64_t lateNs = wokeNs - askedNs;
+    if (lateNs > late.LateNs)
+        late.LateNs += factor * LateWakeStepUpNs;
+    else if (lateNs < late.LateNs)
+        late.LateNs -= factor * LateWakeStepDownNs;
+    late.LateNs = std::clamp<std::int64_t>(late.LateNs, 0, LateWakeMostNs);
+}
+
+} // namespace
+
 void NoteWaitWake(TwoWaits& waits, WaitKind kind, std::int64_t askedNs, std::int64_t wokeNs) {
-    NoteWake(waits.Late[kind], askedNs, wokeNs);
-    if (waits.Wakes[kind] < TrialWakes) ++waits.Wakes[kind];
+    const bool onTrial = waits.Wakes[kind] < TrialWakes;
+    Step(waits.Late[kind], askedNs, wokeNs, onTrial ? TrialStepFactor : 1);
+    if (onTrial) ++waits.Wakes[kind];
 }
 
 void NoteWake(LateWake& late, std::int64_t askedNs, std::int64_t wokeNs) {
-    const std::int64_t lateNs = wokeNs - askedNs;
-    if (lateNs > late.LateNs)
-        late.LateNs += LateWakeStepUpNs;
-    else if (lateNs < late.LateNs)
-        late.LateNs -= LateWakeStepDownNs;
-    late.LateNs = std::clamp<std::int64_t>(late.LateNs, 0, LateWakeMostNs);
+    Step(late, askedNs, wokeNs, 1);
 }
 
 int WholeMsToSleep(const LateWake& late, std::int64_t nowNs, std::int64_t deadlineNs,

@@ -38,8 +38,12 @@ WakePlan PlanWake(const LateWake& late, std::int64_t nowNs, std::int64_t deadlin
 // Of two ways to sleep (a timer that a message also wakes, and a plain sleep that nothing else
 // wakes), the one whose wakes come less late. A system may offer a timer called fine whose wakes
 // come most of a millisecond late while its plain sleep keeps to a tenth: each is tried for
-// TrialWakes wakes, the timer first, and the less late is kept.
+// TrialWakes wakes, the timer first, and the less late is kept. On trial a way's estimate moves
+// by TrialStepFactor times the steps, so that it comes from its first guess of a millisecond to
+// a sleep that keeps to a tenth within the trial, rather than spending hundreds of pauses' ends
+// awake after it.
 constexpr int TrialWakes = 64;
+constexpr int TrialStepFactor = 4;
 struct TwoWaits {
     LateWake Late[2];
     int Wakes[2] = {0, 0};

@@ -326,7 +326,21 @@ TEST(LateWakeTest, OfTwoWaysToSleepTheLessLateIsKeptAfterBothAreTried) {
             const WakePlan plan = PlanWake(waits.Late[kind], now, now + 10'000'000);
             now = plan.AskNs + (kind == TimerWait ? system.TimerLateNs : system.SleepLateNs);
             NoteWaitWake(waits, kind, plan.AskNs, now);
+            if (wake + 1 == 2 * TrialWakes) {
+                // Both trials over: each way is known as late as it is, from a first guess of a
+                // millisecond, within the larger steps of a trial.
+                EXPECT_LE(waits.Late[TimerWait].LateNs,
+                          system.TimerLateNs + TrialStepFactor * LateWakeStepUpNs)
+                    << system.What;
+                EXPECT_LE(waits.Late[PlainSleep].LateNs,
+                          system.SleepLateNs + TrialStepFactor * LateWakeStepUpNs)
+                    << system.What;
+            }
         }
+        // Kept, the estimate of the way in use settles within a plain step of its lateness.
+        const std::int64_t keptLateNs = system.Kept == TimerWait ? system.TimerLateNs : system.SleepLateNs;
+        EXPECT_LE(waits.Late[system.Kept].LateNs, keptLateNs + LateWakeStepUpNs) << system.What;
+        EXPECT_GE(waits.Late[system.Kept].LateNs, keptLateNs - LateWakeStepDownNs) << system.What;
         EXPECT_EQ(std::count(used.begin(), used.begin() + TrialWakes, TimerWait), TrialWakes) << system.What;
         EXPECT_EQ(std::count(used.begin() + TrialWakes, used.begin() + 2 * TrialWakes, PlainSleep),
                   TrialWakes)
