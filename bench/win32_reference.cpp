@@ -1,9 +1,14 @@
 // The reference the exe's CPU and wake-ups are measured against: the least a Windows program can do
 // to show a 640 x 480 picture of 256 colours every 10 ms. It takes its messages, draws one changed
 // row, hands the DIB to the window and sleeps 10 ms, until its window is closed.
+//   win32_reference          that alone
+//   win32_reference files    and, each frame, also what the game cannot do without: its three
+//                            flame pictures opened, read whole and closed, with the fewest calls
+//                            (run from the ready-to-run folder)
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -18,6 +23,25 @@ Picture Bitmap;
 std::uint8_t Pixels[Width * Height];
 bool Closed = false;
 
+// The flame pictures of the craft's first frames, a kilobyte and a half each.
+constexpr const wchar_t* FlameFiles[] = {L"firedn1.bmp", L"firelt1.bmp", L"firert1.bmp"};
+std::uint8_t FileBytes[4096];
+
+// Opens, reads whole and closes each file; what they hold goes into the picture.
+bool ReadFlames() {
+    for (const wchar_t* name : FlameFiles) {
+        const HANDLE file = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        DWORD got = 0;
+        const BOOL read = ReadFile(file, FileBytes, sizeof FileBytes, &got, nullptr);
+        CloseHandle(file);
+        if (!read || got == 0) return false;
+        Pixels[got % (Width * Height)] ^= FileBytes[got / 2];
+    }
+    return true;
+}
+
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CLOSE) {
         Closed = true;
@@ -28,7 +52,8 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+    const bool readFiles = std::strcmp(commandLine, "files") == 0;
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = Procedure;
@@ -62,6 +87,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         std::uint8_t* row = Pixels + (frameNumber % Height) * Width;
         for (int x = 0; x < Width; ++x)
             row[x] = static_cast<std::uint8_t>(frameNumber + x);
+        if (readFiles && !ReadFlames()) return 2;
         if (HDC dc = GetDC(window)) {
             StretchDIBits(dc, 0, 0, Width, Height, 0, 0, Width, Height, Pixels,
                           reinterpret_cast<const BITMAPINFO*>(&Bitmap), DIB_RGB_COLORS, SRCCOPY);
