@@ -517,10 +517,13 @@ void WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs) {
         }
     }
     // Spun out rather than yielded: on a busy machine a yield hands the core away for a whole time
-    // slice, far longer than the rest of the wait.
+    // slice, far longer than the rest of the wait. The clock is read every few spins: under Wine a
+    // read costs as long as several of them, and the pause need not end closer than a microsecond.
+    constexpr int SpinsPerClockRead = 4;
     const std::int64_t startNs = nowNs;
     while (nowNs < deadlineNs) {
-        YieldProcessor();
+        for (int spin = 0; spin < SpinsPerClockRead; ++spin)
+            YieldProcessor();
         nowNs = NowNs();
     }
     Win.Tally.AwakeNs += nowNs - startNs;
