@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -89,6 +90,48 @@ TEST_F(Win32FilesTest, ReadsAtPositionsAndPastTheEnd) {
     EXPECT_EQ(got, 0);
     EXPECT_EQ(StoreClose(handle), 0);
     EXPECT_NE(StoreClose(handle), 0); // closed twice is an error, never a crash
+}
+
+// The store moves a file's pointer only when a read starts elsewhere than the last one ended:
+// whatever the order of the reads, and in a slot a closed file left, each gives the bytes at its
+// own position.
+TEST_F(Win32FilesTest, ReadsInAnyOrderGiveTheBytesAtTheirPositions) {
+    Write(folder / "digits.bmp", "0123456789abcdef");
+    Write(folder / "letters.bmp", "ABCDEFGHIJKLMNOP");
+    const struct {
+        const char* Name;
+        std::int32_t Position;
+        int Count;
+        const char* Bytes;
+    } reads[] = {
+        {"digits.bmp", 0, 4, "0123"},  {"digits.bmp", 4, 4, "4567"}, {"digits.bmp", 2, 3, "234"},
+        {"digits.bmp", 12, 8, "cdef"}, {"digits.bmp", 16, 4, ""},    {"digits.bmp", 1, 2, "12"},
+        {"letters.bmp", 3, 2, "DE"},   {"letters.bmp", 5, 3, "FGH"}, {"letters.bmp", 0, 1, "A"},
+        {"letters.bmp", 40, 4, ""},    {"letters.bmp", 15, 1, "P"},
+    };
+    // Each file opened afresh for each read, as the game opens its pictures every frame, and
+    // once held open for all of its reads.
+    for (const bool reopen : {true, false}) {
+        int handle = -1;
+        const char* open = nullptr;
+        for (const auto& r : reads) {
+            if (reopen || open == nullptr || std::strcmp(open, r.Name) != 0) {
+                if (open != nullptr) {
+                    ASSERT_EQ(StoreClose(handle), 0);
+                }
+                std::int32_t size = 0;
+                ASSERT_EQ(StoreOpen(r.Name, handle, size), 0) << r.Name;
+                open = r.Name;
+            }
+            std::uint8_t bytes[16] = {};
+            int got = -1;
+            ASSERT_EQ(StoreReadAt(handle, r.Position, bytes, r.Count, got), 0)
+                << r.Name << " at " << r.Position;
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), static_cast<std::size_t>(got)), r.Bytes)
+                << r.Name << " at " << r.Position << (reopen ? ", opened afresh" : ", held open");
+        }
+        ASSERT_EQ(StoreClose(handle), 0);
+    }
 }
 
 TEST_F(Win32FilesTest, ErrorTextsAreReadable) {
