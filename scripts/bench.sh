@@ -3,7 +3,8 @@
 # game's own work per frame (headless), the loading of pictures, heap allocations per frame, and,
 # under a private Xvfb, the frame period in the real window and the CPU use while the game waits
 # for a key; then the exe under Wine beside the least Windows program that shows a DIB every
-# 10 ms (bench/wine_bench.py). What it prints is kept in docs/bench/bench.txt, where the figures
+# 10 ms, and beside the same program reading the game's three flame pictures every frame
+# (bench/wine_bench.py). What it prints is kept in docs/bench/bench.txt, where the figures
 # in docs/ are read from (the docs test checks them against it).
 # Usage: scripts/bench.sh [frames measured in the window, default 2000]
 #        CPU_SECONDS=5 sets how long each wait is measured; UFO_BENCH_SHORT=1 measures briefly
