@@ -375,8 +375,11 @@
   function keepBuild() {
     var store = cachesOrNull();
     var over = function () { window.Module.ufoKept = true; };
-    if (!store) return over();
-    return whenRead(function () {
+    if (!store) {
+      over();
+      return;
+    }
+    whenRead(function () {
       store.open(cachePrefix + version).then(function (cache) {
         return cache.delete(failedKey).then(function () {
           return cache.put(startedKey, new Response(String(Date.now())));
