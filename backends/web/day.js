@@ -100,9 +100,16 @@
     // The line is the status's now.
     dayBox.classList.add('tight');
   };
+  // The best of today is read once the first picture is out: the browser's storage can take a
+  // few milliseconds to open, which the start need not wait for.
+  var bestRead = false;
   var scene = page.scene;
   page.scene = function (which, lines) {
     scene(which, lines);
+    if (!bestRead) {
+      bestRead = true;
+      setTimeout(function () { if (!day.date) showBest(); }, 0);
+    }
     if (page.gameScene === 'crashed') noteResult({ landed: false });
   };
   var openCanvas = page.openCanvas;
@@ -129,7 +136,6 @@
     if (location.hash === link) location.reload();
     else location.hash = link;
   });
-  showBest();
 
   Module.ufoDay = day;
 })();

@@ -3,6 +3,8 @@
 // cache, and when the game cannot start says plainly which file failed, why, and what to do.
 // A build that started is kept for offline play and the builds before it are dropped; a build
 // that failed to start is dropped, so that a reload after the server is repaired plays.
+// It runs in the page's head, so that its fetches take up the preloaded files as they arrive; what
+// it shows on the page waits for the page to be read.
 (function () {
   'use strict';
   var build = JSON.parse(document.getElementById('ufo-build').textContent);
@@ -19,7 +21,6 @@
   var startedKey = scope + '?started';
   var failedKey = scope + '?failed';
 
-  var status = document.getElementById('status');
   var started = false;
   var handedOver = Promise.resolve(); // the checked files on their way to the worker's cache
   var ended = false; // started, or failed: the loading line is no longer the loader's
@@ -31,17 +32,47 @@
   function code(name) {
     return '<code>' + escape(name) + '</code>';
   }
+  // Runs then once the browser has painted what it shows now (or soon, should it paint nothing,
+  // as in a hidden tab).
+  function afterPaint(then) {
+    var done = false;
+    var fallback = 0;
+    var once = function () {
+      if (done) return;
+      done = true;
+      clearTimeout(fallback);
+      then();
+    };
+    if (window.requestAnimationFrame) requestAnimationFrame(function () { setTimeout(once, 0); });
+    fallback = setTimeout(once, 200);
+  }
+  // The drawn icon, kept out of the page's head until the start is over, goes before the pictures
+  // (index.html).
+  function showIcons() {
+    var icons = document.getElementById('icons');
+    if (!icons || !icons.content) return;
+    icons.parentNode.insertBefore(icons.content, icons);
+    icons.remove();
+  }
+  // The loading line, once the page has it.
+  function setStatus(text) {
+    var line = document.getElementById('status');
+    if (line) line.textContent = text;
+  }
   function fail(html) {
     ended = true;
     clearInterval(loadingTimer);
-    var box = document.getElementById('failure');
-    box.innerHTML = html;
-    box.hidden = false;
-    document.getElementById('frame').hidden = true;
-    document.body.classList.add('failed');
-    status.textContent = started ? 'The game stopped.' : 'The game could not start.';
-    window.ufoFailure = box.textContent;
     if (!started) dropBuild();
+    whenRead(function () {
+      var box = document.getElementById('failure');
+      box.innerHTML = html;
+      box.hidden = false;
+      document.getElementById('frame').hidden = true;
+      document.body.classList.add('failed');
+      setStatus(started ? 'The game stopped.' : 'The game could not start.');
+      window.ufoFailure = box.textContent;
+      showIcons();
+    });
   }
   window.ufoFail = fail;
 
@@ -101,6 +132,8 @@
     problems.forEach(function (p) { if (advice.indexOf(Advice[p.advice]) < 0) advice.push(Advice[p.advice]); });
     fail('<p>The game could not start:</p><ul>' + problems.map(function (p) { return '<li>' + p.html + '</li>'; }).join('') +
       '</ul><p>' + advice.join(' ') + '</p>');
+    // The worker still comes: it keeps the next build that starts.
+    startWorker();
   }
 
   // --- fetching and checking ----------------------------------------------------------------------
@@ -113,7 +146,7 @@
     var got = GameFiles.reduce(function (sum, name) { return sum + (arrived[name] || 0); }, 0);
     var text = 'Loading\u2026 ' + Math.floor(got / 1024) + ' of ' + Math.ceil(total / 1024) + ' KiB';
     if (got < total && performance.now() - lastByteAt >= WaitingMs) text += ', waiting for the server';
-    status.textContent = text;
+    setStatus(text);
   }
   loadingTimer = setInterval(showLoading, 250);
   showLoading();
@@ -123,20 +156,28 @@
   }
 
   // One download of a file, whole, as bytes; again: past every cache (the browser's, the worker's,
-  // and a proxy's, which is asked to check with the server).
-  function download(name, again) {
+  // and a proxy's, which is asked to check with the server). Where given, alongside(response)
+  // gets a copy of the answer, whose body arrives as the file's does.
+  function download(name, again, alongside) {
     return new Promise(function (resolve, reject) {
       var controller = typeof AbortController === 'function' ? new AbortController() : null;
       var got = 0;
       var timer = 0;
+      var heardAt = 0;
       var gaveUp = false;
-      function watch() {
-        clearTimeout(timer);
+      // The stall's timer is set anew only when it falls due, not at every piece that arrives.
+      function giveUpAfter(ms) {
         timer = setTimeout(function () {
+          var quiet = performance.now() - heardAt;
+          if (quiet < StallMs) return giveUpAfter(StallMs - quiet);
           gaveUp = true;
           if (controller) controller.abort();
-          reject(stalled(name, got));
-        }, StallMs);
+          return reject(stalled(name, got));
+        }, ms);
+      }
+      function watch() {
+        heardAt = performance.now();
+        if (!timer) giveUpAfter(StallMs);
       }
       function received(count) {
         got += count;
@@ -165,6 +206,7 @@
             done(new Uint8Array(buffer));
           }, function () { broken(cut(name, got)); });
         }
+        if (alongside && response.clone) alongside(response.clone());
         var reader = response.body.getReader();
         var chunks = [];
         function next() {
@@ -188,12 +230,25 @@
     return bytes;
   }
 
-  // The file as the build made it, fetched once more past every cache if it does not match.
+  // The program is compiled while its bytes arrive, where the browser can; the module is used only
+  // once the bytes it came from passed the check.
+  var streams = typeof WebAssembly.compileStreaming === 'function' && typeof Response === 'function';
+  function compileWhileArriving(response) {
+    var compiled = WebAssembly.compileStreaming(response);
+    compiled.catch(function () {}); // a download cut says so itself, and a refusal is asked again of the bytes
+    return compiled;
+  }
+
+  // The file as the build made it, fetched once more past every cache if it does not match; the
+  // program's file also gives the module compiled from it (or null).
   function obtain(name) {
     function attempt(again) {
-      return download(name, again).then(function (bytes) {
+      var compiled = null;
+      var alongside = name === 'ufo.wasm' && streams ? function (response) { compiled = compileWhileArriving(response); } : null;
+      return download(name, again, alongside).then(function (bytes) {
         return sha256(bytes).then(function (digest) {
           if (bytes.length !== build.files[name].size || digest !== build.files[name].sha256) throw damaged(name, bytes);
+          if (compiled) modules[name] = compiled;
           return bytes;
         });
       });
@@ -315,9 +370,15 @@
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return Promise.resolve();
     return navigator.serviceWorker.ready;
   }
+  // Tells when it is over (Module.ufoKept, which the benchmark waits for before it measures the
+  // page at rest).
   function keepBuild() {
     var store = cachesOrNull();
-    if (!store) return;
+    var over = function () { window.Module.ufoKept = true; };
+    if (!store) {
+      over();
+      return;
+    }
     whenRead(function () {
       store.open(cachePrefix + version).then(function (cache) {
         return cache.delete(failedKey).then(function () {
@@ -335,7 +396,7 @@
         }).map(function (name) { return store.delete(name); }));
       }).catch(function (error) {
         console.warn('ufo: this build is not kept for offline play: ' + error.message);
-      });
+      }).then(over);
     });
   }
   // The failed build's files go, and its cache keeps only the mark of the failure, which tells
@@ -364,35 +425,40 @@
 
   // --- starting ------------------------------------------------------------------------------------
 
-  // Runs a checked script; a script that fails to parse or to run is told from one that ran.
+  // Runs a checked script at once, as the page's own text (a script loaded from an address of its
+  // own would first go through the browser's loading, a turn or more later); its name is the
+  // script's in the browser's tools. A script that fails to parse or to run is told from one that
+  // ran: what it throws is reported while it is put in.
   function runScript(name, bytes) {
-    return new Promise(function (resolve, reject) {
-      var url = URL.createObjectURL(new Blob([bytes], { type: 'text/javascript' }));
-      var thrown = null;
-      function onError(event) {
-        if (event.filename === url && !thrown) thrown = event.error || event.message;
-      }
-      window.addEventListener('error', onError);
-      var element = document.createElement('script');
-      element.src = url;
-      element.onload = element.onerror = function () {
-        window.removeEventListener('error', onError);
-        URL.revokeObjectURL(url);
-        if (thrown) reject(problem('The game\u2019s script ' + code(name) + ' failed to run: ' + escape(thrown) + '.', 'browser', false));
-        else resolve();
-      };
+    var element = document.createElement('script');
+    element.text = new TextDecoder().decode(bytes) + '\n//# sourceURL=' + name + '\n';
+    var thrown = null;
+    function onError(event) {
+      if (!thrown) thrown = event.error || event.message;
+    }
+    window.addEventListener('error', onError);
+    try {
       document.body.appendChild(element);
-    });
+    } finally {
+      window.removeEventListener('error', onError);
+    }
+    if (thrown) throw problem('The game\u2019s script ' + code(name) + ' failed to run: ' + escape(thrown) + '.', 'browser', false);
   }
 
   var files = {};
+  var modules = {}; // the checked file's module compiled while it arrived
   var settled = GameFiles.map(function (name) {
     return obtain(name).then(function (bytes) { files[name] = bytes; }, function (p) { return p; });
   });
-  // The program is compiled as soon as it is in, while the rest still arrives.
+  // The program is compiled as soon as it is in (or while it arrived), while the rest still arrives.
+  // A module compiled on the way that failed is compiled again from the checked bytes, which tells
+  // why.
   var program = settled[GameFiles.indexOf('ufo.wasm')].then(function (p) {
     if (p) return null;
-    return WebAssembly.compile(files['ufo.wasm']).catch(function (error) {
+    var compiled = modules['ufo.wasm'] || Promise.reject(null);
+    return compiled.catch(function () {
+      return WebAssembly.compile(files['ufo.wasm']);
+    }).catch(function (error) {
       return problem('The game\u2019s program ' + code('ufo.wasm') + ' could not be compiled: ' + escape(error.message || error) +
         '.', 'browser', false);
     });
@@ -401,9 +467,13 @@
   window.Module = {
     locateFile: function (name) { return versioned(name); },
     getPreloadedPackage: function () { return files['ufo.data'].buffer; },
+    // The game's script runs while its program may still compile: the program starts once it is
+    // compiled; one that failed to is told with the other failures.
     instantiateWasm: function (imports, receive) {
       program.then(function (module) {
+        if (!(module instanceof WebAssembly.Module)) return undefined;
         return WebAssembly.instantiate(module, imports).then(function (instance) {
+          allIn();
           receive(instance, module);
         });
       }).catch(function (error) {
@@ -412,20 +482,28 @@
       });
       return {};
     },
-    // Called at the game's first picture.
+    // Called at the game's first picture; what the picture does not need comes after it: the
+    // hand-over to the worker's cache, the worker, the marks, the icons.
     ufoStarted: function () {
       started = true;
       ended = true;
       clearInterval(loadingTimer);
-      keepBuild();
+      afterPaint(function () {
+        handedOver = handOver();
+        handedOver.then(startWorker);
+        keepBuild();
+        showIcons();
+      });
     },
   };
 
   // Offline play: the worker keeps the checked files (only where the browser allows workers). It
-  // is started once the files are in, so that its own fetches neither compete with the game's nor
-  // repeat them.
+  // is started once the game has shown its first picture (or failed to start), so that its own
+  // fetches neither compete with the game's nor repeat them.
+  var workerStarted = false;
   function startWorker() {
-    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    if (workerStarted || !('serviceWorker' in navigator) || !window.isSecureContext) return;
+    workerStarted = true;
     var register = function () {
       navigator.serviceWorker.register('sw.js').catch(function (error) {
         console.warn('ufo: no offline play: ' + error.message);
@@ -435,21 +513,36 @@
     else window.addEventListener('load', register);
   }
 
-  Promise.all(settled.concat([program])).then(function (results) {
-    var problems = results.filter(function (p) { return p && p.html; });
-    if (problems.length) {
-      failStart(problems);
-      return startWorker();
-    }
-    handedOver = handOver();
-    handedOver.then(startWorker);
-    // Everything has arrived: a tick of the loading line would now only overwrite what the game
-    // shows there once its canvas opens, and stay.
+  // The scripts run as soon as every file is in and checked, while the program may still compile;
+  // gives what stopped them, if anything did.
+  var scriptsRan = Promise.all(settled).then(function (results) {
+    if (results.some(Boolean)) return null; // told with the rest below
+    // The game's script finds the page read whole and laid out (index.html).
+    return new Promise(function (resolve) { whenRead(resolve); }).then(function () {
+      try {
+        runScript('ufo-data.js', files['ufo-data.js']);
+        runScript('ufo.js', files['ufo.js']);
+      } catch (p) {
+        return p;
+      }
+      return null;
+    });
+  });
+
+  // Everything has arrived: a tick of the loading line would now only overwrite what the game
+  // shows there once its canvas opens, and stay. Told once, whichever comes first: this, or the
+  // program starting.
+  var allArrived = false;
+  function allIn() {
+    if (allArrived) return;
+    allArrived = true;
     clearInterval(loadingTimer);
-    status.textContent = 'Starting\u2026';
-    return runScript('ufo-data.js', files['ufo-data.js']).then(function () {
-      return runScript('ufo.js', files['ufo.js']);
-    }).catch(function (p) { failStart([p]); });
+    setStatus('Starting\u2026');
+  }
+  Promise.all(settled.concat([program, scriptsRan])).then(function (results) {
+    var problems = results.filter(function (p) { return p && p.html; });
+    if (problems.length) return failStart(problems);
+    return allIn();
   });
 
 })();

@@ -169,6 +169,7 @@
       page.gameScene = Scenes[scene] || 'starting';
       page.texts = lines ? lines.split('\n') : [];
       tellScene();
+      fractionTrialsFollow();
     },
     // The last picture stays (the congratulation answered): the next key or tap plays again.
     showEnded: function (title) {
@@ -176,6 +177,7 @@
       page.keptPicture = true;
       setStatus('You landed. ' + (layout.touch ? 'Tap the picture' : 'Enter or the space bar') + ': play again.');
       tellScene();
+      fractionTrialsFollow();
     },
     // The link's fragment, #r= and the recording in base64url (or plain base64, padded, or
     // percent-encoded, as a link may come back from where it was pasted): it never reaches a
@@ -227,6 +229,7 @@
       again.classList.add('shown');
       body.classList.add('ended');
       tellScene();
+      fractionTrialsFollow();
       layout.fit();
       // The page's buttons are the keyboard's again.
       again.focus({ preventScroll: true });
@@ -292,24 +295,47 @@
   // rounding it up; on a clock of whole milliseconds that cannot be seen, and the timer serves.
   // Short waits one at a time show which: one that ends in about its time shows the fraction
   // kept. The game's own work or a busy machine can only make one longer, so they are tried
-  // now and then until one shows.
+  // again now and then until one shows, but only while the game pauses (in flight, as the pieces
+  // fly), the only waits that ask: at rest the page wakes for nothing. The trials end once the
+  // answer is known.
   var FractionTrialMs = 0.5, FractionTrialEveryMs = 250, FractionTrials = 240;
+  var PausingScenes = ['flight', 'crashed'];
+  var fractionTrials = 0, fractionTrial = 0, fractionsKnown = false;
   function findWhetherWaitsTakeFractions() {
-    if (!fineCell || page.clockStepUs >= 1000) return;
-    var trials = 0;
-    (function trial() {
-      if (trials++ === FractionTrials || page.exitCode !== null) return;
-      var start = performance.now();
-      var wait = Atomics.waitAsync(fineCell, 0, 0, FractionTrialMs);
-      if (!wait.async) return;
-      wait.value.then(function () {
-        var took = performance.now() - start;
-        if (took < 0.9 * FractionTrialMs) return; // cut
-        if (took < FractionTrialMs + 0.45) page.timerTakesFractions = true;
-        else setTimeout(trial, FractionTrialEveryMs);
-      });
-    })();
+    if (!fineCell || page.clockStepUs >= 1000 || fractionsKnown || fractionTrial || fractionTrials >= FractionTrials) return;
+    fractionTrials++;
+    fractionTrial = -1; // a wait under way
+    var start = performance.now();
+    var wait = Atomics.waitAsync(fineCell, 0, 0, FractionTrialMs);
+    if (!wait.async) {
+      fractionTrial = 0;
+      fractionsKnown = true;
+      return;
+    }
+    wait.value.then(function () {
+      var took = performance.now() - start;
+      fractionTrial = 0;
+      if (took < 0.9 * FractionTrialMs) fractionsKnown = true; // cut
+      else if (took < FractionTrialMs + 0.45) fractionsKnown = page.timerTakesFractions = true;
+      else if (pausing()) fractionTrial = setTimeout(function () {
+        fractionTrial = 0;
+        findWhetherWaitsTakeFractions();
+      }, FractionTrialEveryMs);
+    });
   }
+  function pausing() {
+    return page.exitCode === null && !page.keptPicture && PausingScenes.indexOf(page.gameScene) >= 0;
+  }
+  // The trials go on as the game starts pausing, and the next one waits no longer once it stops.
+  function fractionTrialsFollow() {
+    if (pausing()) {
+      findWhetherWaitsTakeFractions();
+    } else if (fractionTrial > 0) {
+      clearTimeout(fractionTrial);
+      fractionTrial = 0;
+    }
+  }
+  page.fractionsKnown = function () { return fractionsKnown; };
 
   // The display's frames are asked for as long as the pictures keep changing: asking anew for
   // every picture costs the browser more than going on.

@@ -308,10 +308,11 @@ void BackendPollEvents() {
 }
 
 void BackendWaitForEvent() {
-    // A changed picture goes out at the display's next frame without the game: the wait need not
-    // end for it, only for a key or a held button's repeat.
+    // The game waits for a key with its picture whole: it goes to the canvas at once (the start
+    // prompt the moment it is drawn), and the browser paints it at its next display frame. The wait
+    // ends only for a key or a held button's repeat.
     SceneAtKeyWait(Page.Watch, ScreenTexts.Writes);
-    if (PresentDue()) WebPictureChanged();
+    if (PresentDue()) Present();
     // The page's pads are polled by the page itself, which wakes the wait with their buttons: only
     // a held button's repeat sets a time, and with none the wait has no timer at all.
     const KeyWait wait =

@@ -4,6 +4,8 @@
 // CPU taken while the page waits at the start prompt, and in flight the frame period, the frames a
 // second and the CPU beside the reference page's in the same engine; in Chromium also the CPU in
 // flight at three scales beside the reference page at the same size (UFO_BENCH=scales: only those).
+// UFO_BENCH=start measures only the time to the drawn prompt beside the reference page's first
+// picture, UFO_BENCH=rest only the page at rest beside an empty page.
 // Prints them; judges nothing.
 // Firefox and WebKit give the page a clock of whole milliseconds, so there the periods are whole
 // milliseconds too; the frames a second are counted over seconds.
@@ -116,7 +118,7 @@ async function browserCost(browserPid, seconds) {
   const cpu = treeCpuSeconds(browserPid) - cpu0;
   let wakes = 0;
   for (const [task, count] of treeWakes(browserPid)) wakes += count - (before.get(task) || 0);
-  return { cpu: 100 * cpu / wall, wakes: wakes / wall };
+  return { cpu: 100 * cpu / wall, ticks: Math.round(cpu * 100), wakes: wakes / wall };
 }
 const median = (values) => quantile([...values].sort((a, b) => a - b), 0.5);
 
@@ -141,37 +143,52 @@ function flyWithKeys(page) {
 }
 const EmptyPage = path.join(path.dirname(new URL(import.meta.url).pathname), 'reference', 'empty');
 
-// At rest: the page at its start prompt, one second after the prompt was drawn, beside the empty
-// page in the same engine, rounds taking turns.
+// At rest: the page at its start prompt once its start-up work is over (the build kept for offline
+// play, its worker running) and one second more, beside the empty page as long after its own
+// navigation, in the same engine, rounds taking turns. The CPU is counted in the processes' clock
+// ticks; an empty page that takes less than one tick in the span is counted as one, and the line
+// says so.
+const KeptWithinMs = 30000;
 async function atRest() {
   console.log(`== at rest in ${engine.title}: the page at the start prompt beside an empty page, ${RestSeconds} s each, ` +
-    `${Rounds} rounds`);
+    `${Rounds} rounds, from one second after the page's start-up work is over`);
   const rounds = [];
+  let floored = false;
+  let unkept = 0;
   for (let round = 0; round < Rounds; round++) {
     const figures = {};
+    let settleMs = 0;
     for (const [label, folder] of [['page', DistDir], ['empty', EmptyPage]]) {
       const session = await openPage(folder);
       try {
-        if (folder === DistDir) await waitForPrompt(session.page);
-        await new Promise((resolve) => setTimeout(resolve, 1000));
+        if (folder === DistDir) {
+          await waitForPrompt(session.page);
+          await session.page.waitForFunction(() => Module.ufoKept === true, undefined, { timeout: KeptWithinMs, polling: 100 })
+            .catch(() => { unkept++; });
+          settleMs = await session.page.evaluate(() => performance.now()) + 1000;
+        }
+        const since = await session.page.evaluate(() => performance.now());
+        await new Promise((resolve) => setTimeout(resolve, Math.max(1000, settleMs - since)));
         figures[label] = await browserCost(session.browser.processRoot(), RestSeconds);
       } finally {
         await session.close();
       }
     }
     rounds.push(figures);
-    console.log(`the page ${figures.page.cpu.toFixed(2)} % of a core, ${figures.page.wakes.toFixed(0)} wake-ups a second; ` +
-      `the empty page ${figures.empty.cpu.toFixed(2)} %, ${figures.empty.wakes.toFixed(0)}`);
+    console.log(`the page ${figures.page.cpu.toFixed(2)} % of a core (${figures.page.ticks} ticks), ${figures.page.wakes.toFixed(0)} ` +
+      `wake-ups a second; the empty page ${figures.empty.cpu.toFixed(2)} % (${figures.empty.ticks} ticks), ${figures.empty.wakes.toFixed(0)}`);
+    if (figures.empty.ticks < 1) floored = true;
   }
-  // An empty page may take less than a clock tick: its ratio is then no number, and says so.
-  const cpuRatio = median(rounds.map((r) => r.page.cpu / r.empty.cpu));
-  console.log(`${engine.title} at rest: the CPU of the empty page times ` +
-    `${Number.isFinite(cpuRatio) ? cpuRatio.toFixed(2) : 'no number (the empty page under a clock tick)'}, its wake-ups times ` +
-    `${median(rounds.map((r) => r.page.wakes / r.empty.wakes)).toFixed(2)} (medians)`);
+  const cpuRatio = median(rounds.map((r) => r.page.ticks / Math.max(1, r.empty.ticks)));
+  console.log(`${engine.title} at rest: the CPU of the empty page times ${cpuRatio.toFixed(2)}` +
+    `${floored ? ' (an empty page under one clock tick counted as one)' : ''}, its wake-ups times ` +
+    `${median(rounds.map((r) => r.page.wakes / r.empty.wakes)).toFixed(2)} (medians)` +
+    `${unkept ? `; in ${unkept} rounds the page's start-up work was not over after ${KeptWithinMs / 1000} s` : ''}`);
 }
 const Rounds = Number(process.env.UFO_BENCH_ROUNDS || 3);
-// A page at rest takes so little that the clock's ticks need ten seconds to tell it.
-const RestSeconds = Number(process.env.REST_SECONDS || 10);
+// A page at rest takes so little that the clock's ticks need ten seconds to tell it; in WebKit
+// thirty, where an empty page takes less than a tick in ten.
+const RestSeconds = Number(process.env.REST_SECONDS || (engine.name === 'webkit' ? 30 : 10));
 
 function sizes() {
   console.log('== size of the page (dist/)');
@@ -187,21 +204,27 @@ function sizes() {
   console.log(`total        ${String(raw).padStart(8)} bytes (${(raw / 1024).toFixed(1)} KiB), gzip ${gzipped} (${(gzipped / 1024).toFixed(1)} KiB)`);
 }
 
+// The page and the reference page (tests/web/reference/, a canvas drawn while the page is read)
+// take turns, each load in a fresh browser.
 async function startTimes() {
-  console.log(`== navigation to the drawn start prompt, ${loads} loads, each in a fresh browser`);
-  const presented = [];
+  console.log(`== navigation to the drawn start prompt, ${loads} loads, each in a fresh browser, beside the reference page's first picture`);
+  const presented = { page: [], reference: [] };
   for (let i = 0; i < loads; i++) {
-    const session = await openPage();
-    try {
-      await waitForPrompt(session.page);
-      presented.push(await session.page.evaluate(() => Module.ufoPage.firstPresentAt));
-    } finally {
-      await session.close();
+    for (const [label, folder] of [['page', DistDir], ['reference', reference]]) {
+      const session = await openPage(folder);
+      try {
+        await waitForPrompt(session.page);
+        presented[label].push(await session.page.evaluate(() => Module.ufoPage.firstPresentAt));
+      } finally {
+        await session.close();
+      }
     }
   }
-  presented.sort((a, b) => a - b);
-  // The page hands its first picture over inside a display frame, which the browser paints at once.
-  console.log(`prompt drawn: median ${ms(quantile(presented, 0.5))}, worst ${ms(presented.at(-1))}`);
+  for (const list of Object.values(presented)) list.sort((a, b) => a - b);
+  // The page hands its first picture over as the game waits at the prompt; the browser paints it
+  // at its next display frame.
+  console.log(`prompt drawn: median ${ms(quantile(presented.page, 0.5))}, worst ${ms(presented.page.at(-1))}; ` +
+    `the reference page's first picture: median ${ms(quantile(presented.reference, 0.5))}, worst ${ms(presented.reference.at(-1))}`);
 }
 
 // From a server that takes SlowMs for every answer, the page itself included: the time to the drawn
@@ -472,6 +495,10 @@ async function scaledFlights() {
 }
 if (process.env.UFO_BENCH === 'scales') {
   await scaledFlights();
+  process.exit(0);
+}
+if (process.env.UFO_BENCH === 'start') {
+  await startTimes();
   process.exit(0);
 }
 if (process.env.UFO_BENCH === 'rest') {

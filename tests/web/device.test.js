@@ -423,9 +423,22 @@ describe('deployment', () => {
     { name: 'no ufo-data.js', change: (dist) => fs.rmSync(path.join(dist, 'ufo-data.js')), says: /The server has no ufo-data\.js \(404 Not Found\)/ },
     { name: 'a damaged ufo.wasm', change: (dist) => fs.writeFileSync(path.join(dist, 'ufo.wasm'), 'not a program'),
       says: /ufo\.wasm is damaged on the server: it has 13 bytes where this build.s has \d+/ },
+    // Another program that compiles: the page compiles while the bytes arrive, and must still
+    // refuse it by its check, never starting it.
+    { name: 'a ufo.wasm of other bytes that compiles', change: (dist) => {
+      const program = fs.readFileSync(path.join(dist, 'ufo.wasm'));
+      fs.writeFileSync(path.join(dist, 'ufo.wasm'), Buffer.concat([program, Buffer.from([0, 5, 4, 0x6d, 0x6f, 0x72, 0x65])]));
+    }, initScript: () => {
+      window.ufoInstances = 0;
+      const instantiate = WebAssembly.instantiate;
+      WebAssembly.instantiate = function (...args) {
+        window.ufoInstances++;
+        return instantiate.apply(this, args);
+      };
+    }, says: /ufo\.wasm is damaged on the server: it has \d+ bytes where this build.s has \d+/, started: 0 },
     { name: 'no WebAssembly', initScript: () => { delete window.WebAssembly; }, says: /cannot run WebAssembly/ },
   ];
-  for (const { name, change, initScript, says } of faults) {
+  for (const { name, change, initScript, says, started } of faults) {
     test(`${name}: the page says what failed and what to do`, async () => {
       const dist = change ? copyDist(root, name.replace(/\W+/g, '-'), change) : DistDir;
       await withPage(async ({ page }) => {
@@ -434,6 +447,7 @@ describe('deployment', () => {
         assert.match(message, says);
         assert.equal(await page.isVisible('#failure'), true);
         assert.doesNotMatch(await page.textContent('#status'), /Loading/);
+        if (started !== undefined) assert.equal(await page.evaluate(() => window.ufoInstances), started, 'programs started');
       }, dist, { initScript });
     });
   }

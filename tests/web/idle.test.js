@@ -58,3 +58,41 @@ browserTest('at the prompt and after the end the page\'s thread sleeps', { needs
     await watch(page, 'after the end');
   }, DistDir, { initScript: CountWakes });
 });
+
+// At rest the page asks for no wake at all: once its start-up work is over (the build kept for
+// offline play), at the prompt and after the end nothing it set keeps running. The isolated page
+// whose engine rounds a fractional wait up to whole milliseconds leaves its trials of the waits
+// unanswered: they are not taken up again at rest.
+const Isolated = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' };
+const RoundingWaits = () => {
+  const wait = Atomics.waitAsync;
+  Atomics.waitAsync = (cells, index, value, ms) => wait.call(Atomics, cells, index, value, ms === undefined ? ms : Math.ceil(ms));
+};
+async function noWakes(page, what) {
+  const before = await page.evaluate(() => window.wakesAsked);
+  await pause(SpanMs); // the span measured: nothing is awaited
+  const asked = (await page.evaluate(() => window.wakesAsked)) - before;
+  assert.equal(asked, 0, `${what}: ${asked} wakes asked in ${SpanMs / 1000} s`);
+}
+const restCases = [
+  { name: 'the page', options: { initScript: CountWakes } },
+  { name: 'an isolated page whose waits round up to whole milliseconds', options: {
+    // One script of the two, as the page is given it: first the rounding, then the counting.
+    headers: Isolated, initScript: new Function(`(${RoundingWaits})(); (${CountWakes})();`),
+  }, isolated: true },
+];
+for (const { name, options, isolated = false } of restCases) {
+  browserTest(`at rest ${name} asks for no wake: at the prompt and after the end`, async () => {
+    await withPage(async ({ page }) => {
+      await waitForPrompt(page);
+      assert.equal(await page.evaluate(() => self.crossOriginIsolated === true), isolated);
+      await waitInPage(page, 'the start-up work over', () => Module.ufoKept === true, undefined, 30000);
+      await noWakes(page, 'at the prompt');
+      await page.keyboard.press('Space');
+      await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 5);
+      await page.keyboard.press('Escape');
+      await endsWith(page, 0);
+      await noWakes(page, 'after the end');
+    }, DistDir, options);
+  });
+}

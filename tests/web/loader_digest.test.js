@@ -49,7 +49,6 @@ function load(described, served) {
         classList: { add() {} },
         appendChild(element) {
           scripts.push(element);
-          setImmediate(() => element.onload());
         },
       },
     },
@@ -65,8 +64,8 @@ function load(described, served) {
     setInterval: (fn, ms) => { const t = setInterval(fn, ms); timers.add(t); return t; },
     clearInterval,
     AbortController,
-    Blob,
-    URL: Object.assign(class extends URL {}, { createObjectURL: () => 'blob:ufo.test/script', revokeObjectURL() {} }),
+    TextDecoder,
+    URL,
     fetch: async (url) => new Response(served[String(url).split('?')[0]]),
     WebAssembly: { compile: async () => ({}), instantiate: async () => ({}) },
   };

@@ -68,7 +68,9 @@ describe('the page', () => {
       assert.deepEqual(consoleMessages.filter((m) => m.type === 'error'), []);
       assert.match(await page.textContent('#keys'), /Esc/);
 
-      // Installable: a manifest whose icons are the icon maker's pictures, and a favicon.
+      // Installable: a manifest whose icons are the icon maker's pictures, and a favicon, whose
+      // drawing the page gives the tab once its first picture is out.
+      await waitInPage(page, 'the drawn icon', () => document.querySelector('link[rel=icon][type="image/svg+xml"]') !== null);
       const served = await page.evaluate(async () => {
         const link = document.querySelector('link[rel=manifest]').href;
         const manifest = await (await fetch(link)).json();
@@ -324,10 +326,13 @@ describe('the page', () => {
         assert.equal(await page.evaluate(() => self.crossOriginIsolated === true), isolated);
         const step = await page.evaluate(() => Module.ufoPage.clockStepUs);
         assert.equal(step >= 1000, finest.wholeMsClock, `a clock step of ${step} µs`);
-        // Tried now and then until one short wait shows it: a busy machine only delays it.
-        if (finest.fractions) await waitInPage(page, 'a wait that keeps fractions', () => Module.ufoPage.timerTakesFractions, undefined, 60000);
         await page.keyboard.press('Space');
-        await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 120);
+        await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 0);
+        // Tried now and then while the game pauses (in flight, then as the pieces fly) until one
+        // short wait shows it: a busy machine only delays it.
+        if (finest.fractions) await waitInPage(page, 'a wait that keeps fractions', () => Module.ufoPage.timerTakesFractions, undefined, 60000);
+        const known = await page.evaluate(() => Module.ufoPage.frameCount);
+        await waitInPage(page, 'the frames', (from) => Module.ufoPage.frameCount > from + 120, known);
         const { periods, fineSleeps, fractions } = await page.evaluate(() => {
           const ufo = Module.ufoPage;
           const times = ufo.frameTimes;
@@ -364,10 +369,15 @@ describe('the page', () => {
       window.statusLines = [];
       document.addEventListener('DOMContentLoaded', () => {
         const status = document.getElementById('status');
-        new MutationObserver(() => {
-          const text = status.textContent;
-          window.statusLines.push(text);
-          if (!text.startsWith('Loading')) for (const fn of [...live.values()]) fn();
+        // Each line as it was set, however quickly the next one followed.
+        new MutationObserver((records) => {
+          let other = false;
+          for (const record of records) {
+            const text = record.type === 'characterData' ? record.target.data : [...record.addedNodes].map((node) => node.textContent).join('');
+            window.statusLines.push(text);
+            if (!text.startsWith('Loading')) other = true;
+          }
+          if (other) for (const fn of [...live.values()]) fn();
         }).observe(status, { childList: true, characterData: true, subtree: true });
       });
     };
