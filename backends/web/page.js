@@ -131,7 +131,7 @@
       page.wakeOnKey = wakeOnKey !== 0;
       // A wait for a key with nothing falling due has no timer: only a key or a pad wakes it.
       if (ms < 0) return;
-      if (ms > 0 && wakeWorker.ready) {
+      if (ms > 0 && onWakeWorker()) {
         page.workerSleeps++;
         wakeWorker.worker.postMessage([id, ms]);
       } else if (ms >= 4) page.timer = setTimeout(wakeFromTimer, ms, id);
@@ -161,7 +161,7 @@
     keyWakes: 0,
     // What the pauses sleep on: 'fine wait', 'worker timer' or 'timer'.
     get wakeSource() {
-      return page.timerTakesFractions ? 'fine wait' : wakeWorker.ready ? 'worker timer' : 'timer';
+      return page.timerTakesFractions ? 'fine wait' : onWakeWorker() ? 'worker timer' : 'timer';
     },
     // Called while the game is inside a key handler: the game goes on once the handler returned,
     // in the same turn of the browser's loop. A message or a timer would be held back after a key
@@ -307,6 +307,10 @@
     } catch (e) {
       stopWakeWorker();
     }
+  }
+  // A hidden page sleeps on its own timer, which the browser slows there, and so does the game.
+  function onWakeWorker() {
+    return wakeWorker.ready && !document.hidden;
   }
   // A sleep left waiting on a worker that failed wakes at once, and the pause sleeps again.
   function stopWakeWorker() {

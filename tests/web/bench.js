@@ -2,7 +2,8 @@
 // drawn start prompt (also from a server that takes 3 s an answer, beside the same with the files
 // fetched one after another), the frame period over the flight's frames measured in the page, the
 // CPU taken while the page waits at the start prompt, and in flight the frame period, the frames a
-// second and the CPU beside the reference page's in the same engine; in Chromium also the CPU in
+// second and the CPU beside the reference page's in the same engine (in Chromium also the page
+// served cross-origin isolated, its pauses on the fine wait); in Chromium also the CPU in
 // flight at three scales beside the reference page at the same size (UFO_BENCH=scales: only those).
 // Prints them; judges nothing.
 // Firefox and WebKit give the page a clock of whole milliseconds, so there the periods are whole

@@ -310,7 +310,8 @@ describe('the page', () => {
   // The finest wait each engine keeps, on a page isolated from other sites (where shared memory
   // is for) or not, and what the pauses sleep on there: Chromium holds the page's own timers back
   // after a key until its next display frame, so where its page has no fine wait the pauses sleep
-  // on the worker's timer; where no worker starts, on the page's own.
+  // on the worker's timer; where no worker starts, or while the page is hidden (where the browser
+  // slows the page's own timer, and so the game), on the page's own.
   const Finest = {
     chromium: { wholeMsClock: false, fractions: false, source: 'worker timer',
       isolated: { wholeMsClock: false, fractions: true, source: 'fine wait' } },
@@ -319,15 +320,18 @@ describe('the page', () => {
   };
   const Isolated = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' };
   const NoWorker = () => { window.Worker = undefined; };
+  const Hidden = () => { Object.defineProperty(Document.prototype, 'hidden', { get: () => true }); };
   const Pages = [
     { isolated: false },
     { isolated: true },
-    { isolated: false, noWorker: true },
+    { isolated: false, initScript: NoWorker, where: ' where no worker starts' },
+    { isolated: false, initScript: Hidden, where: ' while the page is hidden' },
   ];
-  for (const { isolated, noWorker } of Pages) {
+  for (const { isolated, initScript, where: told } of Pages) {
+    const noWorker = initScript !== undefined;
     const skip = isolated && !Finest[engine.name].isolated ? 'its isolated page is not told apart here'
       : noWorker && Finest[engine.name].source !== 'worker timer' ? 'its pauses sleep on no worker' : false;
-    const where = isolated ? ' on an isolated page' : noWorker ? ' where no worker starts' : '';
+    const where = isolated ? ' on an isolated page' : told || '';
     test(`a pause sleeps on the finest wait the engine keeps${where}, a key wakes it and it sleeps again for what is left, and it never ends before its time on the page's clock`, { skip }, async () => {
       await withPage(async ({ page }) => {
         const finest = isolated ? Finest[engine.name].isolated : Finest[engine.name];
@@ -367,7 +371,7 @@ describe('the page', () => {
         assert.ok(Math.min(...periods) >= 10 - 1e-6, `a frame of ${Math.min(...periods)} ms`);
         await page.keyboard.press('Escape');
         await endsWith(page, 0);
-      }, DistDir, { ...(isolated ? { headers: Isolated } : {}), ...(noWorker ? { initScript: NoWorker } : {}) });
+      }, DistDir, { ...(isolated ? { headers: Isolated } : {}), ...(initScript ? { initScript } : {}) });
     });
   }
 
