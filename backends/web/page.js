@@ -93,7 +93,6 @@
       if (padsHeard) watchPads();
       page.clockStepUs = clockStepUs();
       findWhetherWaitsTakeFractions();
-      if (!fineCell && page.clockStepUs < 1000) startWakeWorker();
       return true;
     },
     // The rows from top to bottom (not included) changed; the rest of the canvas holds them already.
@@ -104,6 +103,8 @@
       if (!page.firstPresentAt) {
         page.firstPresentAt = performance.now();
         if (Module.ufoStarted) Module.ufoStarted();
+        // The worker starts once the first picture is out, which it would only hold up.
+        if (!fineCell && page.clockStepUs < 1000) startWakeWorker();
       }
     },
     // The canvas that holds the game's 640 x 480 picture as it was last presented.
