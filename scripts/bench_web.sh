@@ -6,7 +6,7 @@
 # thread rather than in a worker. Then in each engine (Chromium, Firefox, WebKit) in flight, beside
 # a minimal reference page in the same engine: the frame period (median, 99th percentile), the
 # frames a second, the CPU of all the browser's processes and the pictures the display showed; in
-# Chromium also with the CPU slowed four times.
+# Chromium also with the CPU slowed four times, and the page served cross-origin isolated.
 # In Chromium also the CPU in flight at a whole 1x and 2x scale and at a fractional one beside the
 # reference page at the same size, and Lighthouse's four scores and layout shift on a phone and a
 # desktop. UFO_BENCH=flight measures only the flight, UFO_BENCH=slow only the start from the slow

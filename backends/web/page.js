@@ -56,7 +56,7 @@
     // What the page learns as the game runs; the tests and the benchmark read it.
     frameTimes: new Float64Array(FrameLog),
     frameCount: 0,
-    // The time the pauses spent awake after their timer, waiting out the rest in bare turns.
+    // The time the pauses spent awake after their wake, waiting out the rest on the clock.
     restMs: 0,
     restFrom: 0,
     presentTimes: new Float64Array(FrameLog),
@@ -103,6 +103,8 @@
       if (!page.firstPresentAt) {
         page.firstPresentAt = performance.now();
         if (Module.ufoStarted) Module.ufoStarted();
+        // The worker starts once the first picture is out, which it would only hold up.
+        if (!fineCell && page.clockStepUs < 1000) startWakeWorker();
       }
     },
     // The canvas that holds the game's 640 x 480 picture as it was last presented.
@@ -121,16 +123,19 @@
       page.keys.push({ code: code, scan: scan, accepted: accepted !== 0 });
     },
 
-    // The game's waits: a browser's timer, or a key when asked. A timer set inside a timer's
-    // callback is held to 4 ms once they nest, so a shorter one is set from a message instead.
+    // The game's waits: a browser's timer (the worker's where the page has one), or a key when
+    // asked. A timer set inside a timer's callback is held to 4 ms once they nest, so a shorter
+    // one is set from a message instead.
     sleep: function (ms, wakeOnKey, wakeUp) {
       var id = ++page.sleepId;
-      if (ms === 0 && wakeOnKey === 0 && !page.restFrom) page.restFrom = performance.now();
       page.pendingWake = wakeUp;
       page.wakeOnKey = wakeOnKey !== 0;
       // A wait for a key with nothing falling due has no timer: only a key or a pad wakes it.
       if (ms < 0) return;
-      if (ms >= 4) page.timer = setTimeout(wakeFromTimer, ms, id);
+      if (ms > 0 && onWakeWorker()) {
+        page.workerSleeps++;
+        wakeWorker.worker.postMessage([id, ms]);
+      } else if (ms >= 4) page.timer = setTimeout(wakeFromTimer, ms, id);
       else {
         page.shortMs = ms;
         channel.port2.postMessage(ms > 0 ? -id : id);
@@ -152,9 +157,28 @@
     timerTakesFractions: false,
     clockStepUs: 0,
     fineSleeps: 0,
-    // Called while the game is inside a key handler: the game goes on once the handler returned.
+    workerSleeps: 0,
+    // The sleeps that a key, a button or a pad ended before their time.
+    keyWakes: 0,
+    // What the pauses sleep on: 'fine wait', 'worker timer' or 'timer'.
+    get wakeSource() {
+      return page.timerTakesFractions ? 'fine wait' : onWakeWorker() ? 'worker timer' : 'timer';
+    },
+    // Called while the game is inside a key handler: the game goes on once the handler returned,
+    // in the same turn of the browser's loop. A message or a timer would be held back after a key
+    // in some engines until the next display frame is drawn.
     wake: function () {
-      if (page.pendingWake && page.wakeOnKey) channel.port2.postMessage(page.sleepId);
+      if (!page.pendingWake || !page.wakeOnKey) return;
+      var id = page.sleepId;
+      page.wakeOnKey = false;
+      queueMicrotask(function () {
+        if (id === page.sleepId && page.pendingWake) page.keyWakes++;
+        resume(id);
+      });
+    },
+    // The pause waits out the short rest after its wake on the clock, at once.
+    restStarts: function () {
+      if (!page.restFrom) page.restFrom = performance.now();
     },
     // A new picture is presented at the display's next frame, where the browser paints it at once.
     pictureChanged: function () {
@@ -226,6 +250,7 @@
         details.textContent = lines.join('\n');
         details.hidden = false;
       }
+      stopWakeWorker();
       again.classList.add('shown');
       body.classList.add('ended');
       tellScene();
@@ -255,6 +280,49 @@
     var next = ended || page.keptPicture ? 'play again'
       : { starting: 'start', prompt: 'start', flight: 'nothing', landed: 'end the game', crashed: 'end the game' }[page.gameScene];
     if (tapHint.textContent !== 'tap the picture: ' + next) tapHint.textContent = 'tap the picture: ' + next;
+  }
+
+  // After a key some engines hold the page's timers and messages back until the next display
+  // frame is drawn, which makes the frame the key came in late by as much as a display frame.
+  // A timer that a small worker of the page's own holds, whose wake comes back on a broadcast
+  // channel, is not held back. Where a pause ends to a fraction of a millisecond (a fine clock)
+  // and the fine wait is not to be had, the pauses sleep on it once it answered; until then, or
+  // where a worker cannot start, on the page's own timer. The channel's name is the page's alone:
+  // another tab of the game hears nothing of it.
+  var wakeWorker = { worker: null, channel: null, ready: false };
+  function startWakeWorker() {
+    if (typeof Worker !== 'function' || typeof BroadcastChannel !== 'function' || typeof Blob !== 'function') return;
+    try {
+      var name = 'ufo-wake-' + performance.timeOrigin + '-' + Math.random().toString(36).slice(2);
+      var source = 'var channel = new BroadcastChannel(' + JSON.stringify(name) + ');\n' +
+        'channel.postMessage(0);\n' +
+        'onmessage = function (event) {\n' +
+        '  var id = event.data[0];\n' +
+        '  setTimeout(function () { channel.postMessage(id); }, event.data[1]);\n' +
+        '};\n';
+      var channel = new BroadcastChannel(name);
+      channel.onmessage = function (event) {
+        if (event.data === 0) wakeWorker.ready = page.exitCode === null;
+        else resume(event.data);
+      };
+      wakeWorker.channel = channel;
+      wakeWorker.worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+      wakeWorker.worker.onerror = stopWakeWorker;
+    } catch (e) {
+      stopWakeWorker();
+    }
+  }
+  // A hidden page sleeps on its own timer, which the browser slows there, and so does the game.
+  function onWakeWorker() {
+    return wakeWorker.ready && !document.hidden;
+  }
+  // A sleep left waiting on a worker that failed wakes at once, and the pause sleeps again.
+  function stopWakeWorker() {
+    if (wakeWorker.ready && page.pendingWake) page.timer = setTimeout(wakeFromTimer, 0, page.sleepId);
+    wakeWorker.ready = false;
+    if (wakeWorker.worker) wakeWorker.worker.terminate();
+    if (wakeWorker.channel) wakeWorker.channel.close();
+    wakeWorker.worker = wakeWorker.channel = null;
   }
 
   function resume(id) {

@@ -43,6 +43,7 @@ EM_JS(void, WebSleepFine, (int us),
 EM_JS(int, WebTimerTakesFractions, (), { return Module.ufoPage.timerTakesFractions ? 1 : 0; });
 EM_JS(int, WebClockStepUs, (), { return Module.ufoPage.clockStepUs; });
 EM_JS(void, WebWake, (), { Module.ufoPage.wake(); });
+EM_JS(void, WebRestStarts, (), { Module.ufoPage.restStarts(); });
 EM_JS(void, WebHalt, (), { Asyncify.handleSleep(function(wakeUp){}); });
 
 namespace {
@@ -92,6 +93,15 @@ std::int64_t NowNs() {
 // The held keys' rhythm runs on a millisecond clock.
 std::uint32_t TickMs() {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(NowMs()));
+}
+
+// The short rest between a pause's wake and its end, waited out on the clock at once: a turn of
+// the browser's loop costs more than the rest, and after a key some engines hold the turns back
+// until the next display frame.
+void WaitOutRest(std::int64_t deadlineNs) {
+    WebRestStarts();
+    while (NowNs() < deadlineNs) {
+    }
 }
 
 bool PresentDue() {
@@ -276,26 +286,30 @@ void BackendPause(int ms) {
         const std::int64_t nowNs = NowNs();
         if (nowNs >= deadlineNs) break;
         // The browser's timer wakes late, by a millisecond or more in some engines: it is asked
-        // for as much less as its wakes lately came late, and the short rest is waited out in
-        // bare turns of the browser's loop, which still runs the page's keys and display frames.
-        // Where the page's wait keeps fractions of a millisecond, the early wake is asked for as
-        // it is; elsewhere in whole milliseconds, as finely as the page's clock can tell.
+        // for as much less as its wakes lately came late, and the short rest is waited out on the
+        // clock. Where the page's wait keeps fractions of a millisecond, the early wake is asked
+        // for as it is and the rest is a tenth of one; elsewhere in whole milliseconds, as finely
+        // as the page's clock can tell. A key ends a sleep too; the loop sleeps again for what is
+        // left.
         if (WebTimerTakesFractions() != 0) {
             const std::int64_t sleepUs = (EarlyWakeNs(Page.Late, deadlineNs) - nowNs) / 1000;
-            if (sleepUs > 0) {
-                const std::uint32_t heard = Page.Heard;
-                WebSleepFine(static_cast<int>(sleepUs));
-                if (Page.Heard == heard) NoteWake(Page.Late, nowNs + sleepUs * 1000, NowNs());
-            } else {
-                WebSleep(0, 0);
+            if (sleepUs <= 0) {
+                WaitOutRest(deadlineNs);
+                continue;
             }
+            const std::uint32_t heard = Page.Heard;
+            WebSleepFine(static_cast<int>(sleepUs));
+            if (Page.Heard == heard) NoteWake(Page.Late, nowNs + sleepUs * 1000, NowNs());
             continue;
         }
         const int sleepMs = WholeMsToSleep(Page.Late, nowNs, deadlineNs, Page.ClockStepNs);
+        if (sleepMs == 0) {
+            WaitOutRest(deadlineNs);
+            continue;
+        }
         const std::uint32_t heard = Page.Heard;
-        // A key ends a sleep too; the loop sleeps again for what is left.
-        WebSleep(sleepMs, sleepMs > 0 ? 1 : 0);
-        if (sleepMs > 0 && Page.Heard == heard)
+        WebSleep(sleepMs, 1);
+        if (Page.Heard == heard)
             NoteWholeMsWake(Page.Late, nowNs + sleepMs * NsPerMs, NowNs(), Page.ClockStepNs);
     }
     WebFrameStarted();

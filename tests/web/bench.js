@@ -2,7 +2,8 @@
 // drawn start prompt (also from a server that takes 3 s an answer, beside the same with the files
 // fetched one after another), the frame period over the flight's frames measured in the page, the
 // CPU taken while the page waits at the start prompt, and in flight the frame period, the frames a
-// second and the CPU beside the reference page's in the same engine; in Chromium also the CPU in
+// second and the CPU beside the reference page's in the same engine (in Chromium also the page
+// served cross-origin isolated, its pauses on the fine wait); in Chromium also the CPU in
 // flight at three scales beside the reference page at the same size (UFO_BENCH=scales: only those).
 // UFO_BENCH=start measures only the time to the drawn prompt beside the reference page's first
 // picture, UFO_BENCH=rest only the page at rest beside an empty page.
@@ -359,11 +360,12 @@ function periodText(periods) {
 // and the CPU that all of the browser's processes took over a few seconds, then the pictures the
 // display showed, then in Chromium, with the CPU slowed four times, the frames and the pictures
 // again.
-async function inFlight(label, folder) {
-  const session = await openPage(folder);
+async function inFlight(label, folder, { headers } = {}) {
+  const session = await openPage(folder, headers ? { headers } : undefined);
   try {
     const { page } = session;
     await waitForPrompt(page);
+    if (headers) await waitInPage(page, 'a wait that keeps fractions', () => Module.ufoPage.timerTakesFractions, undefined, 60000);
     await new Promise((resolve) => setTimeout(resolve, 3000));
     const browserPid = session.browser.processRoot();
     await page.keyboard.press('Space');
@@ -396,7 +398,8 @@ async function inFlight(label, folder) {
       slowed = `; CPU slowed 4 times: ${(await pictures(page, 3000)).text}`;
       await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
     }
-    const awake = folder === DistDir ? ` (awake in the pauses' rests ${(rest / wall / 10).toFixed(1)} %)` : '';
+    const source = folder === DistDir ? await page.evaluate(() => Module.ufoPage.wakeSource) : '';
+    const awake = folder === DistDir ? ` (awake in the pauses' rests ${(rest / wall / 10).toFixed(1)} %, sleeping on the ${source})` : '';
     console.log(`${label.padEnd(15)} ${periodText(periods)} with a key every 60 ms; CPU in flight ${cpu.padStart(5)} % of a core${awake}` +
       `${aloft ? '' : ' (THE CRAFT CAME DOWN in the window)'}` +
       `${engine.name === 'chromium' ? ` (gamepad polling ${pads} %)` : ''}; ${shown.text}${slowed}`);
@@ -530,15 +533,24 @@ if (process.env.UFO_BENCH !== 'flight' && process.env.UFO_BENCH !== 'keys') {
 console.log(`== in flight in ${engine.title}, the page beside the reference page (tests/web/reference/), ${cpuSeconds} s of frames and CPU, 3 s of pictures each`);
 // The CPU a page takes wanders by a tenth or more between runs: the page and the reference page
 // take turns, and the figures that decide are the medians of the rounds' ratios and frame rates.
+// In Chromium also the page served cross-origin isolated, where its pauses sleep on the fine wait.
+const Isolated = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' };
 const rounds = [];
+const isolatedRounds = [];
 for (let round = 0; round < Rounds; round++) {
   const ours = await inFlight('the page', DistDir);
   const theirs = await inFlight('reference page', reference);
   rounds.push({ ratio: ours.cpu / theirs.cpu, fps: ours.fps });
+  if (engine.name === 'chromium') {
+    const isolated = await inFlight('isolated page', DistDir, { headers: Isolated });
+    isolatedRounds.push({ ratio: isolated.cpu / theirs.cpu, fps: isolated.fps });
+  }
 }
-console.log(`${engine.title} in flight: ${median(rounds.map((r) => r.fps)).toFixed(1)} frames a second, the CPU of the ` +
-  `reference page times ${median(rounds.map((r) => r.ratio)).toFixed(2)} (rounds: ${rounds.map((r) => r.ratio.toFixed(2)).join(', ')}; ` +
-  'medians)');
+const flightLine = (what, list) => `${engine.title} in flight${what}: ${median(list.map((r) => r.fps)).toFixed(1)} frames a second, ` +
+  `the CPU of the reference page times ${median(list.map((r) => r.ratio)).toFixed(2)} ` +
+  `(rounds: ${list.map((r) => r.ratio.toFixed(2)).join(', ')}; medians)`;
+console.log(flightLine('', rounds));
+if (isolatedRounds.length) console.log(flightLine(', the page cross-origin isolated', isolatedRounds));
 // UFO_BENCH=keys measures only the flight beside the reference page.
 if (process.env.UFO_BENCH !== 'keys') {
   await atRest();

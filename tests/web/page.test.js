@@ -310,43 +310,72 @@ describe('the page', () => {
   // What each engine gives a page that is not cross-origin isolated: Chromium a clock of a tenth
   // of a millisecond and a wait that keeps fractions; Firefox and WebKit whole milliseconds.
   // The finest wait each engine keeps, on a page isolated from other sites (where shared memory
-  // is for) or not.
+  // is for) or not, and what the pauses sleep on there: Chromium holds the page's own timers back
+  // after a key until its next display frame, so where its page has no fine wait the pauses sleep
+  // on the worker's timer; where no worker starts, or while the page is hidden (where the browser
+  // slows the page's own timer, and so the game), on the page's own.
   const Finest = {
-    chromium: { wholeMsClock: false, fractions: false, isolated: { wholeMsClock: false, fractions: true } },
-    firefox: { wholeMsClock: true, fractions: false },
-    webkit: { wholeMsClock: true, fractions: false },
+    chromium: { wholeMsClock: false, fractions: false, source: 'worker timer',
+      isolated: { wholeMsClock: false, fractions: true, source: 'fine wait' } },
+    firefox: { wholeMsClock: true, fractions: false, source: 'timer' },
+    webkit: { wholeMsClock: true, fractions: false, source: 'timer' },
   };
   const Isolated = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' };
-  for (const isolated of [false, true]) {
-    const skip = isolated && !Finest[engine.name].isolated ? 'its isolated page is not told apart here' : false;
-    test(`a pause sleeps on the finest wait the engine keeps${isolated ? ' on an isolated page' : ''} and never ends before its time on the page's clock`, { skip }, async () => {
+  const NoWorker = () => { window.Worker = undefined; };
+  const Hidden = () => { Object.defineProperty(Document.prototype, 'hidden', { get: () => true }); };
+  const Pages = [
+    { isolated: false },
+    { isolated: true },
+    { isolated: false, initScript: NoWorker, where: ' where no worker starts' },
+    { isolated: false, initScript: Hidden, where: ' while the page is hidden' },
+  ];
+  for (const { isolated, initScript, where: told } of Pages) {
+    const noWorker = initScript !== undefined;
+    const skip = isolated && !Finest[engine.name].isolated ? 'its isolated page is not told apart here'
+      : noWorker && Finest[engine.name].source !== 'worker timer' ? 'its pauses sleep on no worker' : false;
+    const where = isolated ? ' on an isolated page' : told || '';
+    test(`a pause sleeps on the finest wait the engine keeps${where}, a key wakes it and it sleeps again for what is left, and it never ends before its time on the page's clock`, { skip }, async () => {
       await withPage(async ({ page }) => {
         const finest = isolated ? Finest[engine.name].isolated : Finest[engine.name];
+        const source = noWorker ? 'timer' : finest.source;
         await waitForPrompt(page);
         assert.equal(await page.evaluate(() => self.crossOriginIsolated === true), isolated);
         const step = await page.evaluate(() => Module.ufoPage.clockStepUs);
         assert.equal(step >= 1000, finest.wholeMsClock, `a clock step of ${step} µs`);
         await page.keyboard.press('Space');
         await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 0);
-        // Tried now and then while the game pauses (in flight, then as the pieces fly) until one
-        // short wait shows it: a busy machine only delays it.
+        // The fractional wait is tried now and then while the game pauses until one short wait
+        // shows it (a busy machine only delays it); the worker answers once the first picture is out.
         if (finest.fractions) await waitInPage(page, 'a wait that keeps fractions', () => Module.ufoPage.timerTakesFractions, undefined, 60000);
+        if (source === 'worker timer') await waitInPage(page, 'the worker\'s timer', () => Module.ufoPage.wakeSource === 'worker timer');
         const known = await page.evaluate(() => Module.ufoPage.frameCount);
-        await waitInPage(page, 'the frames', (from) => Module.ufoPage.frameCount > from + 120, known);
-        const { periods, fineSleeps, fractions } = await page.evaluate(() => {
+        await waitInPage(page, 'frames on that wait', (from) => Module.ufoPage.frameCount > from + 20, known);
+        const before = await page.evaluate(() => [Module.ufoPage.frameCount, Module.ufoPage.keyWakes]);
+        // Keys that keep the craft aloft, each coming while the game sleeps in a pause, almost
+        // always: the game's frame is its pause but for a fraction of a millisecond.
+        for (const key of ['ArrowUp', 'ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowUp', 'ArrowLeft', 'ArrowUp', 'ArrowRight']) {
+          await page.keyboard.press(key);
+          await framesPass(page, 4);
+        }
+        await waitInPage(page, 'frames after the keys', (n) => Module.ufoPage.frameCount > n, before[0] + 100);
+        const { periods, fineSleeps, workerSleeps, fractions, wakeSource, keyWakes } = await page.evaluate((from) => {
           const ufo = Module.ufoPage;
           const times = ufo.frameTimes;
           const out = [];
-          for (let i = ufo.frameCount - 100; i < ufo.frameCount; i++) out.push(times[i % times.length] - times[(i - 1) % times.length]);
-          return { periods: out, fineSleeps: ufo.fineSleeps, fractions: ufo.timerTakesFractions };
-        });
+          for (let i = from + 1; i < ufo.frameCount; i++) out.push(times[i % times.length] - times[(i - 1) % times.length]);
+          return { periods: out, fineSleeps: ufo.fineSleeps, workerSleeps: ufo.workerSleeps, fractions: ufo.timerTakesFractions,
+            wakeSource: ufo.wakeSource, keyWakes: ufo.keyWakes };
+        }, before[0]);
         assert.equal(fractions, finest.fractions);
-        assert.equal(fineSleeps > 0, finest.fractions, `${fineSleeps} sleeps on the fractional wait`);
-        // A frame is the game's work and a pause of 10 ms, read on the same clock.
+        assert.equal(wakeSource, source);
+        assert.equal(fineSleeps > 0, source === 'fine wait', `${fineSleeps} sleeps on the fractional wait`);
+        assert.equal(workerSleeps > 0, source === 'worker timer', `${workerSleeps} sleeps on the worker's timer`);
+        assert.ok(keyWakes - before[1] >= 4, `${keyWakes - before[1]} of 8 keys woke a pause`);
+        // A frame is the game's work and a pause of 10 ms, read on the same clock, keys or not.
         assert.ok(Math.min(...periods) >= 10 - 1e-6, `a frame of ${Math.min(...periods)} ms`);
         await page.keyboard.press('Escape');
         await endsWith(page, 0);
-      }, DistDir, isolated ? { headers: Isolated } : undefined);
+      }, DistDir, { ...(isolated ? { headers: Isolated } : {}), ...(initScript ? { initScript } : {}) });
     });
   }
 
