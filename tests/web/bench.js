@@ -365,12 +365,14 @@ async function inFlight(label, folder, { headers } = {}) {
   try {
     const { page } = session;
     await waitForPrompt(page);
-    if (headers) await waitInPage(page, 'a wait that keeps fractions', () => Module.ufoPage.timerTakesFractions, undefined, 60000);
     await new Promise((resolve) => setTimeout(resolve, 3000));
     const browserPid = session.browser.processRoot();
     await page.keyboard.press('Space');
     await waitInPage(page, 'the flight', () => Module.ufoPage.frameCount > 20);
     const stopKeys = flyWithKeys(page);
+    // The page tries its fractional wait only while the game pauses: the keys keep the craft
+    // aloft meanwhile, and the figures start once the pauses sleep on it.
+    if (headers) await waitInPage(page, 'a wait that keeps fractions', () => Module.ufoPage.timerTakesFractions, undefined, 60000);
     const [frame0, rest0] = await page.evaluate(() => [Module.ufoPage.frameCount, Module.ufoPage.restMs || 0]);
     const cpu0 = treeCpuSeconds(browserPid);
     const pads0 = threadCpuSeconds(browserPid, GamepadPolling);
