@@ -43,6 +43,7 @@ struct RecorderState {
     bool Overflowed;     // the game outgrew what a recording may hold
     bool Hold;
     bool Finished; // the recording has been handed to the sink
+    bool AtRead;   // the viewer's keys are looked at for one of the game's keyboard calls
 };
 RecorderState Recorder;
 
@@ -119,9 +120,12 @@ void Keep(RecordedRead read) {
     Recorder.Kept.Reads.push_back(read);
 }
 
-// The replay shows the game, not the viewer's keys: only Esc counts, and ends it at once.
-void WatchViewer() {
+// The replay shows the game, not the viewer's keys: only Esc counts, and ends it at once. atRead:
+// for one of the game's keyboard calls rather than at a pause.
+void WatchViewer(bool atRead) {
+    Recorder.AtRead = atRead;
     BackendPollEvents();
+    Recorder.AtRead = false;
     KeyPress press{};
     while (TakeKeyPress(press))
         if (press.Char == KeyEscape) BackendExit(0);
@@ -286,6 +290,7 @@ void ResetRecording() {
     Recorder.Overflowed = false;
     Recorder.Hold = false;
     Recorder.Finished = false;
+    Recorder.AtRead = false;
 }
 
 bool RecordingOn() {
@@ -294,6 +299,10 @@ bool RecordingOn() {
 
 bool Replaying() {
     return Recorder.How == Mode::Replay;
+}
+
+bool ReplayAnswersRead() {
+    return Recorder.How == Mode::Replay && Recorder.AtRead;
 }
 
 const char* GameTitle() {
@@ -332,7 +341,7 @@ void RecordingPauseBegins() {
         else
             ++Recorder.Frame;
     } else if (Recorder.How == Mode::Replay) {
-        WatchViewer();
+        WatchViewer(false);
         // Keys the recorded game took in this frame and this one did not: they part here.
         if (ReadDue()) ReplayOver(true);
         if (Recorder.Frame >= Recorder.Kept.Frames) ReplayOver(Recorder.Next < Recorder.Kept.Reads.size());
@@ -357,7 +366,7 @@ void RecordingNoteKey(std::uint8_t code) {
 }
 
 bool ReplayKeyAvailable() {
-    WatchViewer();
+    WatchViewer(true);
     if (ReadDue()) {
         if (Recorder.Kept.Reads[Recorder.Next].Code != NoKeyFound) return true;
         ++Recorder.Next;
@@ -372,7 +381,7 @@ bool ReplayKeyAvailable() {
 }
 
 std::uint8_t ReplayNextKey() {
-    WatchViewer();
+    WatchViewer(true);
     Recorder.Fruitless = 0;
     if (ReadDue() && Recorder.Kept.Reads[Recorder.Next].Code != NoKeyFound)
         return static_cast<std::uint8_t>(Recorder.Kept.Reads[Recorder.Next++].Code);

@@ -61,6 +61,9 @@ void ResetRecording();
 
 bool RecordingOn();
 bool Replaying();
+// Within a replay's answer to one of the game's keyboard calls, where the backend looks at the
+// viewer's keys: the calls tell what the game waits for, the look at each pause does not.
+bool ReplayAnswersRead();
 // The window's title while the game runs, code page 437: says so when it is a replay.
 const char* GameTitle();
 

@@ -318,7 +318,8 @@ void BackendPause(int ms) {
 void BackendPollEvents() {
     // Keys come in while the game waits; between waits there is nothing to fetch. A replay never
     // waits for a key: its reads, which come here first, tell the prompt and the congratulation.
-    if (Replaying()) SceneAtKeyWait(Page.Watch, ScreenTexts.Writes);
+    // The look for Esc at each pause is no read: the gauge written just before it is no landing.
+    if (ReplayAnswersRead()) SceneAtKeyWait(Page.Watch, ScreenTexts.Writes);
 }
 
 void BackendWaitForEvent() {

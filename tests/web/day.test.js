@@ -97,13 +97,13 @@ describe('the day\'s landscape', () => {
         await startedOn(page, today);
         assert.equal(await page.evaluate(() => location.hash), '#d=' + today);
         assert.equal(await page.title(), DayTitle(today));
-        const landscape = heights(await canvasPixels(page));
 
         // No thrust: the saucer falls and bursts.
         await page.keyboard.press('Space');
         await waitInPage(page, 'the crash', () => Module.ufoPage.gameScene === 'crashed', undefined, 30000);
         await page.keyboard.press('Escape');
         await waitInPage(page, 'the end', () => Module.ufoPage.exitCode !== null, undefined, 30000);
+        const played = await canvasPixels(page);
         assert.equal(await page.textContent('#today-best'), 'best: crashed');
         await page.click('#share');
         const shared = await page.evaluate(() => document.getElementById('share-link').value);
@@ -111,18 +111,24 @@ describe('the day\'s landscape', () => {
         assert.ok(match, shared);
         assert.equal(match[1], today);
 
-        // The link replays the game over the same landscape.
+        // The link replays the game over the same landscape: it ends on the picture the game
+        // ended on. The replay does not wait at the prompt, so only its end is a picture that
+        // stays to be read.
         await page.goto('about:blank');
         await page.goto(match[2]);
-        await waitInPage(page, 'the replay', () => Module.ufoPage && Module.ufoPage.firstPresentAt > 0, undefined, 30000);
+        await waitInPage(page, 'the replay\'s end', () => Module.ufoPage && Module.ufoPage.exitCode !== null, undefined, 30000);
         assert.equal(await page.evaluate(() => Module.ufoPage.sharedGameShown), true);
-        assert.deepEqual(heights(await canvasPixels(page)), landscape);
+        assert.equal(await page.evaluate(() => Module.ufoPage.exitCode), 0);
+        const replayed = await canvasPixels(page);
+        assert.ok(replayed.equals(played), 'the replay ended on another picture than the game');
 
         // The best stays with the page; a landing beats a crash, and more fuel a landing.
         await page.goto('about:blank');
         await page.goto(session.server.url);
         await waitInPage(page, 'the prompt', () => Module.ufoPage && Module.ufoPage.firstPresentAt > 0, undefined, 30000);
-        assert.equal(await page.textContent('#today-best'), 'best: crashed');
+        // The page reads the day's best just after its first picture.
+        await waitInPage(page, 'the day\'s best, "best: crashed"',
+          () => document.getElementById('today-best').textContent === 'best: crashed');
         assert.equal(await page.isVisible('#today-best'), true);
         const kept = await page.evaluate(() => {
           const day = Module.ufoDay;

@@ -55,7 +55,8 @@ describe('shared links', () => {
       for (const [what, text] of replayed) {
         const seen = await openAt(session.page, session.server.url, '#r=' + text);
         assert.equal(seen.shared, true, what);
-        assert.match(seen.status, /A shared game is being shown/, what);
+        // The replay runs on by itself: by the time the page is read it may have ended.
+        assert.match(seen.status, /^(A shared game is being shown; Esc stops it|The shared game has ended with exit code 0)\.$/, what);
       }
     } finally {
       await session.close();
@@ -85,24 +86,54 @@ describe('shared links', () => {
     }
   });
 
-  test('a shared landing\'s label passes through "landed", as the live game\'s does', async () => {
-    const session = await openPage(DistDir, { open: false });
+  // Every label the canvas is given, from before the page's own scripts run: a replay does not
+  // wait for the test, and a label changed twice between two looks is seen twice. Each comes with
+  // the pictures presented by then: the label follows the picture.
+  const recordLabels = () => {
+    window.canvasLabels = [];
+    new MutationObserver((records) => {
+      const changes = records.filter((record) => record.target.id === 'canvas');
+      if (!changes.length) return;
+      const presents = window.Module && Module.ufoPage ? Module.ufoPage.presentCount : 0;
+      if (!window.canvasLabels.length && changes[0].oldValue !== null) window.canvasLabels.push({ label: changes[0].oldValue, presents: 0 });
+      // The value after each change: the next one's value before it, and for the last the current.
+      changes.forEach((record, i) => window.canvasLabels.push({
+        label: i + 1 < changes.length ? changes[i + 1].oldValue : record.target.getAttribute('aria-label'), presents,
+      }));
+    }).observe(document, { subtree: true, attributes: true, attributeFilter: ['aria-label'], attributeOldValue: true });
+  };
+  const told = [
+    ['bounce_then_landing', 'landed'],
+    ['crash_left', 'crashed, the pieces fly'],
+  ];
+  test('a shared game\'s label passes through "landed" or the crash, as the live game\'s does', async () => {
+    const session = await openPage(DistDir, { open: false, initScript: recordLabels });
     try {
       const { page } = session;
-      await page.goto(session.server.url + '#r=' + url, { waitUntil: 'load' });
-      // Every label the canvas is given, from the page's load on.
-      await page.evaluate(() => {
-        const canvas = document.getElementById('canvas');
-        window.labels = [canvas.getAttribute('aria-label')];
-        new MutationObserver(() => window.labels.push(canvas.getAttribute('aria-label')))
-          .observe(canvas, { attributes: true, attributeFilter: ['aria-label'] });
-      });
-      await waitInPage(page, 'the end', () => Module.ufoPage && Module.ufoPage.exitCode !== null, undefined, 60000);
-      const told = (await page.evaluate(() => window.labels)).map((label) => label.replace(/^The game, /, '').split(':')[0]);
-      const scenes = told.filter((scene, i) => scene !== told[i - 1]);
-      const flight = scenes.indexOf('in flight');
-      assert.ok(flight >= 0, `never in flight: ${scenes}`);
-      assert.deepEqual(scenes.slice(flight), ['in flight', 'landed', 'the game has ended']);
+      for (const [name, end] of told) {
+        await page.goto('about:blank');
+        await page.goto(session.server.url + '#r=' + shelfGame(name).toString('base64url'), { waitUntil: 'load' });
+        await waitInPage(page, `the end of ${name}`, () => Module.ufoPage && Module.ufoPage.exitCode !== null, undefined, 60000);
+        const labels = (await page.evaluate(() => window.canvasLabels))
+          .map(({ label, presents }) => ({ label: label.replace(/^The game, /, ''), scene: label.replace(/^The game, /, '').split(':')[0], presents }));
+        const changed = labels.filter(({ scene }, i) => scene !== labels[i - 1]?.scene);
+        const scenes = changed.map(({ scene }) => scene);
+        const flight = scenes.indexOf('in flight');
+        if (flight < 0) {
+          // A browser too busy to draw at all while the saucer flew shows no picture in flight,
+          // and its label follows the picture: only then may it go from the start to the end.
+          const ending = scenes.indexOf(end);
+          assert.ok(ending > 0, `${name}: never ${end}: ${scenes}`);
+          assert.ok(changed[ending].presents - changed[ending - 1].presents <= 1,
+            `${name}: never in flight, though ${changed[ending].presents - changed[ending - 1].presents} pictures came: ${scenes}`);
+        }
+        assert.deepEqual(scenes.slice(flight < 0 ? scenes.indexOf(end) : flight),
+          [...(flight < 0 ? [] : ['in flight']), end, 'the game has ended'], name);
+        // The gauge stands still from the touchdown on: a label that says so while the fuel
+        // still burns told it too early.
+        const fuels = new Set(labels.filter(({ scene }) => scene === end).map(({ label }) => /(\d+) l\./.exec(label)?.[1]));
+        assert.equal(fuels.size, 1, `${name}: "${end}" told at the fuel readings ${[...fuels]}`);
+      }
     } finally {
       await session.close();
     }

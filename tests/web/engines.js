@@ -368,10 +368,16 @@ class WebDriver {
   }
   async call(method, route, body, timeout = 60000) {
     const url = `${this.base}${this.session && route !== '/session' ? `/session/${this.session}` : ''}${route}`;
-    const response = await fetch(url, {
-      method, headers: { 'Content-Type': 'application/json' }, body: body && JSON.stringify(body),
-      signal: AbortSignal.timeout(timeout),
-    });
+    let response;
+    try {
+      response = await fetch(url, {
+        method, headers: { 'Content-Type': 'application/json' }, body: body && JSON.stringify(body),
+        signal: AbortSignal.timeout(timeout),
+      });
+    } catch (error) {
+      // Named, so that a command the driver never answers tells which it was.
+      throw new Error(`WebDriver ${method} ${route}: ${error.message}`);
+    }
     const answer = await response.json();
     if (answer.value && answer.value.error) throw new Error(`WebDriver ${route}: ${answer.value.error}: ${answer.value.message}`);
     return answer.value;

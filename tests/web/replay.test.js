@@ -52,7 +52,9 @@ describe('shared games', () => {
       await page.goto(session.server.url + '#r=' + base64Url(entry.bytes), { waitUntil: 'load' });
       await waitInPage(page, 'the replay', () => Module.ufoPage && Module.ufoPage.firstPresentAt > 0);
       assert.equal(await page.title(), 'Ufo - visszajátszás');
-      assert.match(await page.textContent('#status'), /shared game is being shown/);
+      // The replay runs on by itself: by the time the page is read it may have ended.
+      const { status, ended } = await page.evaluate(() => ({ status: document.getElementById('status').textContent, ended: Module.ufoPage.exitCode !== null }));
+      assert.match(status, ended ? /^The shared game has ended with exit code / : /shared game is being shown/);
       // The viewer's arrows do nothing to it.
       for (const key of ['ArrowUp', 'ArrowLeft', 'ArrowUp', 'KeyH']) await page.keyboard.press(key);
       assert.equal(await waitForEnd(page), entry.exitCode);
